@@ -1,0 +1,36 @@
+# Every external library is found once, here; only src/host links the platform ones.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+if(ZIBBO_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()
+find_package(nlohmann_json 3 REQUIRED)
+
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(POCKETSPHINX REQUIRED IMPORTED_TARGET pocketsphinx)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+
+# espeak-ng and LAME ship no pkg-config file in Debian 12.
+find_library(ESPEAK_NG_LIB espeak-ng REQUIRED)
+find_path(ESPEAK_NG_INCLUDE espeak-ng/speak_lib.h REQUIRED)
+add_library(zibbo_espeak INTERFACE)
+target_link_libraries(zibbo_espeak INTERFACE ${ESPEAK_NG_LIB})
+target_include_directories(zibbo_espeak INTERFACE ${ESPEAK_NG_INCLUDE})
+find_library(LAME_LIB mp3lame REQUIRED)
+find_path(LAME_INCLUDE lame/lame.h REQUIRED)
+add_library(zibbo_lame INTERFACE)
+target_link_libraries(zibbo_lame INTERFACE ${LAME_LIB})
+target_include_directories(zibbo_lame INTERFACE ${LAME_INCLUDE})
+
+# stb is header-only (libstb-dev, included as <stb/...>); its implementation is compiled once in host/ui.

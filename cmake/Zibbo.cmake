@@ -1,0 +1,52 @@
+# Shared helpers so each folder's build rule stays one line.
+
+function(zibbo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZIBBO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# zibbo_library(NAME DIR [DEPS ...]): a static library from every .cpp under DIR.
+function(zibbo_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    # A folder not written yet still gives a target, so dependants configure.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PUBLIC ZIBBO_RESOURCE_DIR="${ZIBBO_RESOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  zibbo_warnings(${name})
+endfunction()
+
+# zibbo_tests(NAME DIR [DEPS ...]): one GoogleTest binary from every .cpp under DIR, registered with ctest.
+function(zibbo_tests name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} zibbo_testsupport GTest::gmock GTest::gtest_main)
+  zibbo_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ZIBBO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ZIBBO_BUILD_DIR=${PROJECT_BINARY_DIR};DBUS_SESSION_BUS_ADDRESS=disabled:;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+endfunction()
+
+# zibbo_bench(NAME DIR [DEPS ...]): one Google Benchmark program from every .cpp under DIR.
+function(zibbo_bench name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  zibbo_warnings(${name})
+endfunction()
