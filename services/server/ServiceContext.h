@@ -1,0 +1,39 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <string>
+
+namespace zibbo::services {
+
+class ServiceDb;
+
+// Values the local services share with the app build (read from the generated BuildSettings.json
+// and KrelbyConfig.json resources), so both sides agree on credentials without literals in code.
+struct ServiceSettings {
+    std::string appId;
+    std::string appKey;
+    std::string debugAppKey;
+    std::string makerCredential;  // "user:password" as configured for the build
+    std::string dataDir;          // where the services keep their SQLite file and caches
+};
+
+// What an endpoint module gets when it registers its routes.
+struct ServiceContext {
+    httplib::Server& http;
+    ServiceDb& db;
+    const ServiceSettings& settings;
+};
+
+// Checks the maker's Basic credential (" Basic " + base64 of the build credential; surrounding
+// blanks are tolerated). On failure fills a 401 answer and returns false.
+bool CheckMakerCredential(const httplib::Request& request, httplib::Response& response,
+                          const ServiceSettings& settings);
+
+// Endpoint modules; each lives in its own file and adds its routes to context.http.
+void RegisterConfigEndpoints(ServiceContext& context);
+void RegisterFamilyEndpoints(ServiceContext& context);
+void RegisterAssessmentEndpoints(ServiceContext& context);
+void RegisterContentEndpoints(ServiceContext& context);  // word content, category content, speech
+
+}  // namespace zibbo::services

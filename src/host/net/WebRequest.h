@@ -1,0 +1,94 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct FormField {
+    std::string name;
+    std::string value;
+};
+
+struct FormFile {
+    std::string name;         // form field name
+    std::string fileName;     // e.g. "audiofile.wav"
+    std::string contentType;  // e.g. "audio/wav"
+    std::string bytes;
+};
+
+// One HTTP request on the shared libcurl multi handle. Send() never blocks: the transfer advances
+// when WebClient::Pump() runs (once per frame from the backend) and IsDone() turns true when an
+// answer, an error or the time-out arrives. A routine waits for it with `co_await *request`.
+// TLS verification is always on.
+class WebRequest {
+  public:
+    enum class Method { Get, Post };
+
+    static std::shared_ptr<WebRequest> Get(const std::string& url);
+    // URL-encoded form body.
+    static std::shared_ptr<WebRequest> PostForm(const std::string& url, std::vector<FormField> fields);
+    // multipart/form-data body.
+    static std::shared_ptr<WebRequest> PostMultipart(const std::string& url, std::vector<FormField> fields,
+                                                     std::vector<FormFile> files);
+    // Raw body with its content type (JSON bodies and the like).
+    static std::shared_ptr<WebRequest> PostRaw(const std::string& url, std::string body, std::string contentType);
+
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    void SetHeader(const std::string& name, const std::string& value);
+    void SetTimeout(int seconds);  // 0 = none
+    void Send();
+    void Abort();
+
+    bool IsDone() const { return done; }
+    long Status() const { return status; }             // 0 when no answer came
+    const std::string& Error() const { return error; }  // empty on a completed transfer
+    const std::string& Text() const { return body; }
+    const std::string& Bytes() const { return body; }
+    std::string ResponseHeader(const std::string& name) const;  // case-insensitive
+    const std::string& Url() const { return url; }
+
+    // URL-encodes one query or form component.
+    static std::string Escape(const std::string& text);
+
+  private:
+    friend class WebClient;
+    WebRequest() = default;
+
+    Method method = Method::Get;
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<FormField> fields;
+    std::vector<FormFile> files;
+    std::string rawBody;
+    std::string rawContentType;
+    bool raw = false;
+    bool multipart = false;
+    int timeoutSeconds = 0;
+
+    bool sent = false;
+    bool done = false;
+    long status = 0;
+    std::string error;
+    std::string body;
+    std::map<std::string, std::string> responseHeaders;  // lower-case names
+    void* easy = nullptr;                                 // CURL*, owned by WebClient while running
+    void* curlState = nullptr;                            // per-transfer curl lists, freed on finish
+};
+
+// The process-wide transfer pump.
+class WebClient {
+  public:
+    static void Pump();  // advances all transfers; completes finished ones on the calling thread
+    static int ActiveCount();
+    // Extra trusted CA certificate(s), PEM text, added to the system store for every later request.
+    static void AddTrustedCertificatePem(const std::string& pem);
+    static void ClearTrustedCertificates();
+};
+
+}  // namespace host

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Key-value preference store on SQLite in the persistent data directory (Paths::DataDir()).
+// Set* changes the in-memory table; Save() writes every change in one transaction (WAL), so a
+// crash mid-save leaves the last saved state. A file that cannot be opened or fails its integrity
+// check is moved aside (logged, never silently overwritten) and the store starts empty.
+class Prefs {
+  public:
+    static std::string GetString(const std::string& key, const std::string& fallback = "");
+    static int GetInt(const std::string& key, int fallback = 0);
+    static float GetFloat(const std::string& key, float fallback = 0.0f);
+    static void SetString(const std::string& key, const std::string& value);
+    static void SetInt(const std::string& key, int value);
+    static void SetFloat(const std::string& key, float value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    static bool Save();
+
+    // Drops the in-memory table and reads the file again (tests use it to simulate a restart;
+    // it also follows a change of Paths::DataDir()).
+    static void Reload();
+};
+
+}  // namespace host
