@@ -18,7 +18,18 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-pkg_check_modules(POCKETSPHINX REQUIRED IMPORTED_TARGET pocketsphinx)
+# Debian's pocketsphinx.pc names an include folder that does not exist (the headers sit in the
+# multiarch folder), so keep only the folders that do.
+pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx)
+set(_ps_includes "")
+foreach(dir ${POCKETSPHINX_INCLUDE_DIRS})
+  if(EXISTS ${dir})
+    list(APPEND _ps_includes ${dir})
+  endif()
+endforeach()
+add_library(zibbo_pocketsphinx INTERFACE)
+target_include_directories(zibbo_pocketsphinx INTERFACE ${_ps_includes})
+target_link_libraries(zibbo_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 
 # espeak-ng and LAME ship no pkg-config file in Debian 12.

@@ -7,10 +7,14 @@ function(zibbo_warnings target)
   endif()
 endfunction()
 
-# zibbo_library(NAME DIR [DEPS ...]): a static library from every .cpp under DIR.
+# zibbo_library(NAME DIR [DEPS ...] [EXCLUDE subdir ...]): a static library from every .cpp under DIR,
+# leaving out the named subfolders (which are libraries of their own).
 function(zibbo_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "/${dir}/${sub}/")
+  endforeach()
   if(NOT sources)
     # A folder not written yet still gives a target, so dependants configure.
     add_library(${name} INTERFACE)

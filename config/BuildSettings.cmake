@@ -4,7 +4,7 @@
 
 set(ZIBBO_APP_ID "zibbo-phonics" CACHE STRING "Application id at the assessment and maker services")
 set(ZIBBO_APP_KEY "zk-local-7d1f0c2e9b4a" CACHE STRING "Application key sent as x-app-key")
-set(ZIBBO_DEBUG_APP_KEY "D3bugK3yLocalServices0123456789abcdefABCDEF0123456789abcdefABCD" CACHE STRING
+set(ZIBBO_DEBUG_APP_KEY "D3bugK3yForLocalServices0123456789abcdefghijABCDEFGHIJ0123456789" CACHE STRING
     "Application key used when debugMode is on (64 letters and digits)")
 set(ZIBBO_DEBUG_MODE OFF CACHE BOOL "Packaged debugMode")
 set(ZIBBO_VERSION "0.1.0" CACHE STRING "App version sent to the services")

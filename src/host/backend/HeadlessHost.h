@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include "host/core/Host.h"
+
+namespace host {
+
+// The backend for tests, benchmarks and CI: no window, a virtual clock advanced by a fixed step,
+// the HTTP pump and the headless audio device driven from the frame.
+class HeadlessHost : public Host {
+  public:
+    static constexpr double DefaultStep = 1.0 / 60.0;
+
+    explicit HeadlessHost(double step = DefaultStep);
+    ~HeadlessHost() override;
+
+    double StepSeconds() const { return step; }
+    void RunFrames(int frames);
+    void RunSeconds(double seconds);
+    // Runs frames until the predicate holds or the virtual time limit passes; true if it held.
+    // With real I/O in flight (HTTP to a local service) each frame also yields the thread briefly
+    // so the peer can answer.
+    bool RunUntil(const std::function<bool()>& predicate, double maxSeconds = 30.0);
+    // Like RunUntil but the limit is wall-clock time; for waits on real servers.
+    bool RunUntilReal(const std::function<bool()>& predicate, double maxRealSeconds = 30.0);
+
+  private:
+    double step;
+};
+
+}  // namespace host

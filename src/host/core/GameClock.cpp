@@ -1,0 +1,13 @@
+#include "host/core/GameClock.h"
+
+namespace host {
+
+void GameClock::Advance(double realDelta) {
+    state.realDelta = realDelta;
+    state.delta = realDelta * state.timeScale;
+    state.time += state.delta;
+    state.realTime += realDelta;
+    ++state.frame;
+}
+
+}  // namespace host

@@ -1,0 +1,38 @@
+#include "host/core/SceneManager.h"
+
+#include "host/core/HostObject.h"
+#include "host/core/Log.h"
+
+namespace host {
+
+void SceneManager::Register(const std::string& name, Builder builder) { builders[name] = std::move(builder); }
+
+bool SceneManager::IsRegistered(const std::string& name) { return builders.contains(name); }
+
+bool SceneManager::LoadScene(const std::string& name) {
+    if (!builders.contains(name)) {
+        Log::Error("SceneManager: no scene named \"" + name + "\"");
+        return false;
+    }
+    pending = name;
+    return true;
+}
+
+void SceneManager::ProcessPendingLoad() {
+    if (!pending) return;
+    std::string name = *pending;
+    pending.reset();
+    HostObject::DestroySceneObjects();
+    activeScene = name;
+    builders[name]();
+    OnSceneLoaded.Invoke(name);
+}
+
+void SceneManager::Reset() {
+    builders.clear();
+    pending.reset();
+    activeScene.clear();
+    OnSceneLoaded.Clear();
+}
+
+}  // namespace host

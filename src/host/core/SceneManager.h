@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "host/core/Event.h"
+
+namespace host {
+
+// Scenes by name. A scene is a builder that creates its objects; loading one (at the end of the
+// frame) destroys every object not kept across loads, then runs the builder.
+class SceneManager {
+  public:
+    using Builder = std::function<void()>;
+
+    static void Register(const std::string& name, Builder builder);
+    static bool IsRegistered(const std::string& name);
+    // Returns false (and logs) for an unknown scene.
+    static bool LoadScene(const std::string& name);
+    static const std::string& ActiveSceneName() { return activeScene; }
+    static bool IsLoadPending() { return pending.has_value(); }
+
+    static inline Event<const std::string&> OnSceneLoaded;
+
+    // Frame loop: performs a pending load.
+    static void ProcessPendingLoad();
+    static void Reset();
+
+  private:
+    static inline std::map<std::string, Builder> builders;
+    static inline std::optional<std::string> pending;
+    static inline std::string activeScene;
+};
+
+}  // namespace host

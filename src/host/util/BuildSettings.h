@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// The build's settings record ("BuildSettings" resource, generated from config/BuildSettings.cmake):
+// service addresses and credentials configured per build, so none of them is a literal in code.
+class BuildSettings {
+  public:
+    // A missing key (or a missing record) gives "".
+    static std::string Get(const std::string& key);
+    static void Reload();
+};
+
+}  // namespace host
