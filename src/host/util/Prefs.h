@@ -6,8 +6,11 @@ namespace host {
 
 // Key-value preference store on SQLite in the persistent data directory (Paths::DataDir()).
 // Set* changes the in-memory table; Save() writes every change in one transaction (WAL), so a
-// crash mid-save leaves the last saved state. A file that cannot be opened or fails its integrity
-// check is moved aside (logged, never silently overwritten) and the store starts empty.
+// crash mid-save leaves the last saved state. A file that is not a database or fails its integrity
+// check is moved aside to "prefs.sqlite.corrupt-<unix time>" (logged as an error, never silently
+// overwritten) and the store starts empty. A file that cannot be opened for another reason (rights,
+// I/O) is left alone: the store then lives in memory only and Save() reports false.
+// Typed reads are strict: GetInt of a key that holds a string or float returns the fallback.
 class Prefs {
   public:
     static std::string GetString(const std::string& key, const std::string& fallback = "");

@@ -1,0 +1,179 @@
+#include "host/util/Paths.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+#include "host/core/Log.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PathState {
+    std::mutex mutex;
+    std::optional<fs::path> dataDir;
+    std::optional<fs::path> resourceDir;
+};
+
+PathState& State() {
+    static PathState state;
+    return state;
+}
+
+std::optional<fs::path> AbsoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') return std::nullopt;  // relative XDG values are to be ignored
+    return fs::path(value);
+}
+
+fs::path DefaultDataDir() {
+    if (auto xdg = AbsoluteEnv("XDG_DATA_HOME")) return *xdg / "zibbo";
+    if (auto home = AbsoluteEnv("HOME")) return *home / ".local" / "share" / "zibbo";
+    return fs::temp_directory_path() / "zibbo";
+}
+
+void CreateFolder(const fs::path& dir) {
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (error) Log::Error("Paths: cannot create " + dir.string() + ": " + error.message());
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; some file systems cannot sync a folder, which is not an error.
+void SyncFolder(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Length in bytes of the well-formed UTF-8 sequence at `text[i]`, or 0 if it is not one.
+size_t Utf8SequenceLength(const std::string& text, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char lead = byte(i);
+    size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    }
+    unsigned char second = byte(i + 1);
+    bool overlong = (lead == 0xE0 && second < 0xA0) || (lead == 0xF0 && second < 0x90);
+    bool surrogate = lead == 0xED && second >= 0xA0;
+    bool tooLarge = lead == 0xF4 && second >= 0x90;
+    return overlong || surrogate || tooLarge ? 0 : length;
+}
+
+}  // namespace
+
+fs::path Paths::DataDir() {
+    fs::path dir;
+    {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        if (state.dataDir) return *state.dataDir;
+        dir = DefaultDataDir();
+    }
+    // The default is read from the environment on every call, so it is created on first sight.
+    if (!fs::is_directory(dir)) CreateFolder(dir);
+    return dir;
+}
+
+void Paths::SetDataDir(const fs::path& dir) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    if (dir.empty()) {
+        state.dataDir.reset();
+        return;
+    }
+    CreateFolder(dir);
+    state.dataDir = dir;
+}
+
+fs::path Paths::ResourceDir() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.resourceDir.value_or(fs::path(ZIBBO_RESOURCE_DIR));
+}
+
+void Paths::SetResourceDir(const fs::path& dir) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    if (dir.empty()) {
+        state.resourceDir.reset();
+    } else {
+        state.resourceDir = dir;
+    }
+}
+
+bool Paths::WriteFileAtomic(const fs::path& target, const std::string& bytes) {
+    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string temp = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        Log::Error("Paths: cannot write " + target.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        Log::Error("Paths: cannot write " + target.string() + ": " + std::strerror(error));
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+bool Paths::ReadFile(const fs::path& file, std::string& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string Paths::SafeComponent(const std::string& name) {
+    std::string safe;
+    safe.reserve(name.size());
+    for (size_t i = 0; i < name.size();) {
+        auto byte = static_cast<unsigned char>(name[i]);
+        if (byte >= 0x80) {
+            // Letters beyond ASCII stay; bytes that are not UTF-8 would break file:// addresses and JSON.
+            size_t length = Utf8SequenceLength(name, i);
+            safe += length > 0 ? name.substr(i, length) : "_";
+            i += length > 0 ? length : 1;
+            continue;
+        }
+        bool unsafe = byte < 0x20 || byte == 0x7F || byte == '/' || byte == '\\';
+        safe += unsafe ? '_' : static_cast<char>(byte);
+        ++i;
+    }
+    if (safe.empty() || safe == "." || safe == "..") return "_";
+    return safe;
+}
+
+}  // namespace host
