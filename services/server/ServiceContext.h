@@ -16,6 +16,7 @@ struct ServiceSettings {
     std::string debugAppKey;
     std::string makerCredential;  // "user:password" as configured for the build
     std::string dataDir;          // where the services keep their SQLite file and caches
+    std::string resourceDir;      // the build's generated resources (word list, word pictures)
 };
 
 // What an endpoint module gets when it registers its routes.

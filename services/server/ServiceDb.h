@@ -21,7 +21,9 @@ class ServiceDb {
     ServiceDb(const ServiceDb&) = delete;
     ServiceDb& operator=(const ServiceDb&) = delete;
 
-    // Runs a statement with bound parameters (never string-built SQL); returns all rows.
+    // Runs one statement with bound parameters (never string-built SQL); returns all rows. Throws
+    // std::runtime_error on failure; the server answers such a request with 500. To learn a new row's
+    // id from several threads, prefer "INSERT ... RETURNING id" over LastInsertId.
     std::vector<Row> Query(const std::string& sql, const std::vector<Value>& params = {});
     // Runs statements without results (schema); throws std::runtime_error on failure.
     void Exec(const std::string& sql);

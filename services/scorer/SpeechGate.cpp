@@ -1,0 +1,58 @@
+#include "scorer/SpeechGate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zibbo::services {
+namespace {
+
+constexpr size_t kFrameSamples = 400;    // 25 ms at 16 kHz
+constexpr size_t kMarginSamples = 4000;  // 0.25 s kept around the speech
+constexpr double kAboveFloorDb = 15.0;
+constexpr size_t kMinLoudFrames = 8;
+constexpr double kFloorPercentile = 0.10;
+// Uploads are trimmed of silence before they are sent, so a clip may hold no quiet frames of its own;
+// the floor is then a quiet room's level (about -50 dBFS).
+constexpr double kQuietRoomDb = 40.0;
+// Speech rises and falls; a clip whose frames all lie this close together is a steady noise.
+constexpr double kMinSpreadDb = 5.0;
+
+std::vector<double> FrameEnergiesDb(const std::vector<int16_t>& pcm) {
+    std::vector<double> energies;
+    for (size_t start = 0; start + kFrameSamples <= pcm.size(); start += kFrameSamples) {
+        double sum = 0;
+        for (size_t i = start; i < start + kFrameSamples; ++i) sum += static_cast<double>(pcm[i]) * pcm[i];
+        // +1 keeps digital silence finite.
+        energies.push_back(10.0 * std::log10(sum / kFrameSamples + 1.0));
+    }
+    return energies;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    const auto nth = values.begin() + static_cast<std::ptrdiff_t>(fraction * (values.size() - 1));
+    std::nth_element(values.begin(), nth, values.end());
+    return *nth;
+}
+
+}  // namespace
+
+SpeechGate::Span SpeechGate::Find(const std::vector<int16_t>& pcm) {
+    const std::vector<double> energies = FrameEnergiesDb(pcm);
+    if (energies.size() < kMinLoudFrames) return {};
+    const auto [quietest, loudest] = std::minmax_element(energies.begin(), energies.end());
+    if (*loudest - *quietest < kMinSpreadDb) return {};
+    const double threshold = std::min(Percentile(energies, kFloorPercentile), kQuietRoomDb) + kAboveFloorDb;
+
+    size_t loud = 0, first = 0, last = 0;
+    for (size_t i = 0; i < energies.size(); ++i) {
+        if (energies[i] <= threshold) continue;
+        if (loud++ == 0) first = i;
+        last = i;
+    }
+    if (loud < kMinLoudFrames) return {};
+    const size_t begin = first * kFrameSamples;
+    const size_t end = (last + 1) * kFrameSamples;
+    return {true, begin > kMarginSamples ? begin - kMarginSamples : 0, std::min(pcm.size(), end + kMarginSamples)};
+}
+
+}  // namespace zibbo::services

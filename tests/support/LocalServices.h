@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "server/ServiceContext.h"
+#include "server/ServiceDb.h"
+#include "server/ZibboServices.h"
+#include "support/TempDir.h"
+
+namespace zibbo::testsupport {
+
+// The build's generated resources: $ZIBBO_BUILD_DIR/resources when set (ctest sets it), else the
+// resources of the build this test was compiled in.
+std::string BuildResourceDir();
+
+// The local services running in this test process on a free loopback port, with a fresh data
+// directory and the build's settings. Starting fails the current test if the services cannot start.
+class LocalServices {
+  public:
+    struct Options {
+        std::string tlsCertFile;  // both PEM files set: the services answer HTTPS
+        std::string tlsKeyFile;
+    };
+
+    LocalServices();
+    explicit LocalServices(const Options& options);
+
+    int Port() const { return services.Port(); }
+    std::string BaseUrl() const { return services.BaseUrl(); }  // "http://127.0.0.1:<port>/"
+    std::string MakerUrl() const { return BaseUrl() + "quorvel/"; }
+    std::string AssessmentUrl() const { return BaseUrl() + "v1/"; }
+    const services::ServiceSettings& Settings() const { return services.Settings(); }
+    services::ServiceDb& Db() { return services.Db(); }
+    const std::string& DataDir() const { return dataDir.Path(); }
+
+    // Stops and starts again on the same data directory (a new free port), to test what survives.
+    void Restart();
+
+  private:
+    static services::ServiceSettings LoadSettings(const std::string& dataDir);
+    void Start();
+
+    TempDir dataDir{"zibbo-services"};
+    services::ZibboServices services;
+};
+
+}  // namespace zibbo::testsupport

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zibbo::testsupport {
+
+// Sounds for tests: speech synthesised by the espeak-ng program (resampled by sox), and noise and
+// silence, as mono 16-bit samples. Synthesis is deterministic, so fixtures are the same every run.
+class SpeechFixture {
+  public:
+    // The text spoken in a US English voice at `sampleRate`, with `padSeconds` of silence on each side.
+    // Empty when the tools fail.
+    static std::vector<int16_t> Spoken(const std::string& text, int sampleRate = 16000, double padSeconds = 0.3);
+    static std::vector<int16_t> Silence(double seconds, int sampleRate = 16000);
+    // Uniform white noise at `amplitude` (0..1 of full scale).
+    static std::vector<int16_t> Noise(double seconds, int sampleRate = 16000, double amplitude = 0.3,
+                                      unsigned seed = 7);
+    // A PCM WAV file (44-byte header) holding the samples.
+    static std::string WavBytes(const std::vector<int16_t>& pcm, int sampleRate = 16000);
+    static bool WriteWav(const std::string& path, const std::vector<int16_t>& pcm, int sampleRate = 16000);
+    static std::vector<float> ToFloat(const std::vector<int16_t>& pcm);
+};
+
+}  // namespace zibbo::testsupport
