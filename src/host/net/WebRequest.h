@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/net/WebClient.h"
+
 namespace host {
 
 struct FormField {
@@ -22,7 +24,7 @@ struct FormFile {
 // One HTTP request on the shared libcurl multi handle. Send() never blocks: the transfer advances
 // when WebClient::Pump() runs (once per frame from the backend) and IsDone() turns true when an
 // answer, an error or the time-out arrives. A routine waits for it with `co_await *request`.
-// TLS verification is always on.
+// TLS verification is always on. Destroying a running request cancels its transfer.
 class WebRequest {
   public:
     enum class Method { Get, Post };
@@ -40,13 +42,14 @@ class WebRequest {
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
 
+    // Replaces an earlier header of the same name. A name or value with a line break is refused.
     void SetHeader(const std::string& name, const std::string& value);
     void SetTimeout(int seconds);  // 0 = none
     void Send();
-    void Abort();
+    void Abort();  // completes the request at once with status 0 and an error
 
     bool IsDone() const { return done; }
-    long Status() const { return status; }             // 0 when no answer came
+    long Status() const { return status; }              // 0 when no answer came
     const std::string& Error() const { return error; }  // empty on a completed transfer
     const std::string& Text() const { return body; }
     const std::string& Bytes() const { return body; }
@@ -58,6 +61,7 @@ class WebRequest {
 
   private:
     friend class WebClient;
+    friend class WebTransfer;
     WebRequest() = default;
 
     Method method = Method::Get;
@@ -77,18 +81,6 @@ class WebRequest {
     std::string error;
     std::string body;
     std::map<std::string, std::string> responseHeaders;  // lower-case names
-    void* easy = nullptr;                                 // CURL*, owned by WebClient while running
-    void* curlState = nullptr;                            // per-transfer curl lists, freed on finish
-};
-
-// The process-wide transfer pump.
-class WebClient {
-  public:
-    static void Pump();  // advances all transfers; completes finished ones on the calling thread
-    static int ActiveCount();
-    // Extra trusted CA certificate(s), PEM text, added to the system store for every later request.
-    static void AddTrustedCertificatePem(const std::string& pem);
-    static void ClearTrustedCertificates();
 };
 
 }  // namespace host
