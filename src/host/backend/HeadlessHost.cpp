@@ -3,12 +3,15 @@
 #include <chrono>
 #include <thread>
 
+#include "host/audio/Audio.h"
 #include "host/net/WebRequest.h"
 
 namespace host {
 
 HeadlessHost::HeadlessHost(double step) : step(step) {
     AddFrameHook([](double) { WebClient::Pump(); });
+    Audio::Reset();
+    AddFrameHook([](double realDelta) { Audio::Advance(realDelta); });
 }
 
 HeadlessHost::~HeadlessHost() = default;

@@ -1,0 +1,143 @@
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "assessment/KYRecorder.h"
+#include "assessment/KYSettings.h"
+#include "assessment/SavWav.h"
+#include "host/audio/Audio.h"
+#include "host/backend/HeadlessHost.h"
+#include "host/core/HostObject.h"
+#include "host/core/Log.h"
+#include "host/util/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KrelbyLabs::KYRecorder;
+using KrelbyLabs::SavWav;
+
+constexpr int Rate = 16000;
+
+// A scratch folder for the files the benchmarks write, removed at exit.
+const fs::path& ScratchDir() {
+    static const fs::path dir = [] {
+        std::string pattern = (fs::temp_directory_path() / "zibbo-bench-audio-XXXXXX").string();
+        fs::path made = mkdtemp(pattern.data());
+        host::Paths::SetDataDir(made);
+        std::atexit([] { fs::remove_all(ScratchDir()); });
+        return made;
+    }();
+    return dir;
+}
+
+// 10 s at 16 kHz: 2 s of near silence, 6 s of speech-like noise, 2 s of near silence.
+const std::vector<float>& Recording() {
+    static const std::vector<float> samples = [] {
+        std::mt19937 engine(11);
+        std::uniform_real_distribution<float> hiss(-0.005f, 0.005f);
+        std::uniform_real_distribution<float> voice(-0.4f, 0.4f);
+        std::vector<float> out(10 * Rate);
+        for (size_t i = 0; i < out.size(); ++i) {
+            bool speaking = i >= 2 * Rate && i < 8 * Rate;
+            out[i] = speaking ? voice(engine) * std::fabs(std::sin(i * 0.002f)) : hiss(engine);
+        }
+        return out;
+    }();
+    return samples;
+}
+
+std::shared_ptr<host::AudioClip> Trim() {
+    return SavWav::TrimSilence(Recording(), 0.02f, 1, Rate, 0);
+}
+
+void WriteWithSndfile(const fs::path& path, const host::AudioClip& clip) {
+    SF_INFO info{};
+    info.samplerate = clip.Frequency();
+    info.channels = clip.Channels();
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    sf_writef_float(file, clip.Data().data(), clip.Samples());
+    sf_close(file);
+}
+
+void BM_TrimAndSave_SavWav(benchmark::State& state) {
+    host::Log::SetStderrLevel(host::LogLevel::Error);
+    const std::string name = (ScratchDir() / "ours").string();
+    for (auto _ : state) {
+        auto clip = Trim();
+        benchmark::DoNotOptimize(SavWav::Save(name, *clip));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Rate * 10 * 4);
+}
+BENCHMARK(BM_TrimAndSave_SavWav)->Unit(benchmark::kMicrosecond);
+
+// The same write through libsndfile, which neither syncs nor replaces atomically.
+void BM_TrimAndSave_Sndfile(benchmark::State& state) {
+    const fs::path path = ScratchDir() / "sndfile.wav";
+    for (auto _ : state) {
+        auto clip = Trim();
+        WriteWithSndfile(path, *clip);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Rate * 10 * 4);
+}
+BENCHMARK(BM_TrimAndSave_Sndfile)->Unit(benchmark::kMicrosecond);
+
+// libsndfile given the same durability as SavWav: temp file, fsync, rename, folder sync.
+void BM_TrimAndSave_SndfileDurable(benchmark::State& state) {
+    const fs::path temp = ScratchDir() / ".sndfile-durable.tmp";
+    const fs::path path = ScratchDir() / "sndfile-durable.wav";
+    for (auto _ : state) {
+        auto clip = Trim();
+        WriteWithSndfile(temp, *clip);
+        int fd = open(temp.c_str(), O_RDONLY);
+        fsync(fd);
+        close(fd);
+        fs::rename(temp, path);
+        int folder = open(ScratchDir().c_str(), O_RDONLY | O_DIRECTORY);
+        fsync(folder);
+        close(folder);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Rate * 10 * 4);
+}
+BENCHMARK(BM_TrimAndSave_SndfileDurable)->Unit(benchmark::kMicrosecond);
+
+// A full 10 s looping buffer, cut from its write position all the way round to it.
+void BM_ExtractFullBuffer(benchmark::State& state) {
+    host::Log::SetStderrLevel(host::LogLevel::Error);
+    KrelbyLabs::KYSettings::SetDebugOutput(0);
+    host::HeadlessHost host;
+    host::HostObject::Create("Recorder").AddComponent<KYRecorder>();
+    host.RunFrames(1);
+    KYRecorder::StartRecording(true, 0);
+    host::Audio::Headless()->Speak(Recording(), Rate);
+    host.RunSeconds(13.5);
+    const int position = KYRecorder::CurrentSample();
+    for (auto _ : state) {
+        auto clip = KYRecorder::ExtractClipFromBuffer(position, position);
+        benchmark::DoNotOptimize(clip->Data().data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * KYRecorder::BufferSize() * 4);
+    KYRecorder::StopRecording(0);
+    host.RunFrames(2);
+}
+BENCHMARK(BM_ExtractFullBuffer)->Unit(benchmark::kMicrosecond);
+
+// The floor for the cut: copying the same number of samples into a new vector.
+void BM_CopyTenSecondsBaseline(benchmark::State& state) {
+    const std::vector<float>& samples = Recording();
+    for (auto _ : state) {
+        std::vector<float> copy(samples.begin(), samples.end());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Rate * 10 * 4);
+}
+BENCHMARK(BM_CopyTenSecondsBaseline)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "assessment/KYFileManager.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "assessment/GeneralFormat.h"
+#include "assessment/KYSettings.h"
+#include "assessment/KrelbyManager.h"
+#include "assessment/SavWav.h"
+#include "host/audio/AudioFileLoad.h"
+#include "host/core/HostObject.h"
+#include "host/util/Paths.h"
+
+namespace KrelbyLabs {
+
+namespace {
+
+// One folder level below the data directory: a child's name never becomes a path of its own.
+std::string FolderPart(const std::string& relativePath) {
+    return relativePath.empty() ? "" : host::Paths::SafeComponent(relativePath) + "/";
+}
+
+}  // namespace
+
+KYFileManager& KYFileManager::Instance() {
+    if (!instance) host::HostObject::Create("_KYFileManager").AddComponent<KYFileManager>();
+    return *instance;
+}
+
+void KYFileManager::OnCreate() {
+    if (instance && instance != this) {
+        host::HostObject::Destroy(*this);
+        return;
+    }
+    instance = this;
+    if (!Object().Parent()) host::HostObject::DontDestroyOnLoad(Object());
+}
+
+void KYFileManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void KYFileManager::Write(const std::string& line, host::LogLevel level) {
+    KrelbyManager::Write(DebugFlag::FileManager, line, level);
+}
+
+void KYFileManager::SaveFile(const std::shared_ptr<host::AudioClip>& clip, const std::string& relativePath,
+                             const std::string& fileName, bool trimSilence, int startingSample, float duration) {
+    Write("File manager: Saving audio clip to " + relativePath);
+    if (!clip) {
+        Write("File manager: No audio clip to save", host::LogLevel::Error);
+        OnFileSaveFailed.Invoke("No audio clip to save");
+        return;
+    }
+    std::shared_ptr<host::AudioClip> toWrite = clip;
+    if (trimSilence) {
+        int count = clip->Samples();
+        if (duration != 0) {
+            count = std::clamp(static_cast<int>(KYSettings::SampleRate() * duration), 0, clip->Samples());
+        }
+        std::vector<float> samples(static_cast<size_t>(count) * clip->Channels());
+        clip->GetData(samples, std::max(startingSample, 0));
+        toWrite = SavWav::TrimSilence(samples, KYSettings::SilenceTrimmingThreshold(), clip->Channels(),
+                                      KYSettings::SampleRate(), 0);
+    }
+    const std::string name =
+        host::Paths::DataDir().string() + "/" + FolderPart(relativePath) + host::Paths::SafeComponent(fileName);
+    if (!SavWav::Save(name, *toWrite)) {
+        Write("File manager: File not saved to " + name, host::LogLevel::Error);
+        OnFileSaveFailed.Invoke("Could not write " + name + ".wav");
+        return;
+    }
+    Write("File manager: File saved to " + name);
+    OnFileSaved.Invoke(prefix + name + ".wav");
+}
+
+std::filesystem::path KYFileManager::LocalPath(const std::string& pathOrAddress) {
+    std::string path = pathOrAddress.starts_with(prefix) ? pathOrAddress.substr(prefix.size()) : pathOrAddress;
+    return SavWav::Resolve(path);
+}
+
+void KYFileManager::LoadFile(const std::string& relativePath, const std::string& fileName) {
+    std::string path = relativePath.empty() ? fileName : relativePath + "/" + fileName;
+    Write("File manager: Loading file at path " + path);
+    Instance().StartRoutine(Instance()._LoadFile(std::move(path)));
+}
+
+host::Routine KYFileManager::_LoadFile(std::string path) {
+    std::filesystem::path file = LocalPath(path);
+    if (file.empty()) {
+        std::string error = "Path " + path + " is outside the data folder";
+        Write("File manager: File not loaded - " + error, host::LogLevel::Warning);
+        OnFileLoadFailed.Invoke(error);
+        co_return;
+    }
+    auto load = host::AudioFileLoad::Start(file);
+    co_await *load;
+    if (!load->ReadError().empty()) {
+        Write("File manager: File not loaded - " + load->ReadError(), host::LogLevel::Warning);
+        OnFileLoadFailed.Invoke(load->ReadError());
+    } else if (!load->Clip()) {
+        Write("File manager: File at path " + path + " is not an audio file", host::LogLevel::Warning);
+        Write("File manager: " + path + ": " + load->DecodeError(), host::LogLevel::Warning);
+        OnFileLoadFailed.Invoke("File at " + path + " is not an audio file");
+    } else if (OnFileLoadSuccess.Count() > 0) {
+        Write("File manager: Audio clip at " + path + " loaded, duration " + GeneralFormat(load->Clip()->Length()));
+        OnFileLoadSuccess.Invoke(load->Clip(), "");
+    } else {
+        Write("File manager: No function subscribed to OnFileLoadSuccess");
+    }
+}
+
+void KYFileManager::DeleteFile(const std::string& path) {
+    std::filesystem::path target =
+        SavWav::Resolve(path.find(prefix) != std::string::npos ? path.substr(prefix.size()) : path);
+    if (target.empty()) {
+        Write("File manager: Refusing to delete outside the data folder: " + path, host::LogLevel::Warning);
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(target, error);
+    if (error) {
+        Write("File manager: Could not delete " + target.string() + ": " + error.message(), host::LogLevel::Warning);
+    }
+}
+
+}  // namespace KrelbyLabs

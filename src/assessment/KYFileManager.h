@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "assessment/KYTypes.h"
+#include "host/audio/AudioClip.h"
+#include "host/core/Behaviour.h"
+#include "host/core/Log.h"
+
+namespace KrelbyLabs {
+
+// The assessment client's recordings on disk: trims and saves clips as WAV files in a folder per
+// child under the persistent data directory, loads them back and deletes them.
+class KYFileManager : public host::Behaviour {
+  public:
+    static inline KYFileManager* instance = nullptr;
+    static inline const std::string prefix = "file://";
+
+    static inline StringDelegate OnFileSaved;
+    static inline StringDelegate OnFileLoadFailed;
+    static inline AudioDelegate OnFileLoadSuccess;
+    // Raised instead of OnFileSaved when the file could not be written, with the reason.
+    static inline StringDelegate OnFileSaveFailed;
+
+    static KYFileManager& Instance();
+
+    // Runs to completion: OnFileSaved (or OnFileSaveFailed) is raised before it returns.
+    static void SaveFile(const std::shared_ptr<host::AudioClip>& clip, const std::string& relativePath,
+                         const std::string& fileName, bool trimSilence, int startingSample, float duration);
+    // Answers in a later frame through OnFileLoadSuccess or OnFileLoadFailed.
+    static void LoadFile(const std::string& relativePath, const std::string& fileName);
+    static void DeleteFile(const std::string& path);
+
+    // The file behind a "file://" address or a path; relative paths lie under the data directory
+    // and may not climb out of it (empty result).
+    static std::filesystem::path LocalPath(const std::string& pathOrAddress);
+
+  protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+  private:
+    host::Routine _LoadFile(std::string path);
+    static void Write(const std::string& line, host::LogLevel level = host::LogLevel::Info);
+};
+
+}  // namespace KrelbyLabs

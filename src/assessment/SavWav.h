@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/audio/AudioClip.h"
+
+namespace KrelbyLabs {
+
+// The recordings' WAV writer and silence trimmer. Files are 16-bit little-endian PCM behind the
+// fixed 44-byte header; a file is built in memory and then replaces its name atomically, so a
+// crash never leaves half a recording under the final name.
+class SavWav {
+  public:
+    static constexpr int HEADER_SIZE = 44;
+    // Samples kept before the first and after the last loud sample.
+    static constexpr size_t TrimMargin = 10000;
+
+    // Writes `clip` to `filename` (".wav" added when missing; a relative name lies under the
+    // persistent data directory and may not climb out of it). False when it cannot be written.
+    static bool Save(const std::string& filename, const host::AudioClip& clip);
+
+    static std::shared_ptr<host::AudioClip> TrimSilence(const std::vector<float>& samples, float min, int channels,
+                                                        int hz, int startPoint);
+    static std::shared_ptr<host::AudioClip> TrimSilence(const host::AudioClip& clip, float min, int startPoint);
+
+    // The file image: HEADER_SIZE zero bytes, then the samples, then the header over the zeros.
+    static std::string CreateEmpty();
+    static void ConvertAndWrite(std::string& file, const host::AudioClip& clip);
+    static void WriteHeader(std::string& file, const host::AudioClip& clip);
+
+    // Where Save puts `filename`, or an empty path when a relative name would leave the data directory.
+    static std::filesystem::path Resolve(const std::string& filename);
+};
+
+}  // namespace KrelbyLabs

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/audio/AudioBackend.h"
+
+namespace host {
+
+// The backend for tests: output is kept in a buffer, and the microphone hears a script of
+// samples that plays on with the virtual clock, whether or not anything is capturing.
+class HeadlessAudioBackend : public AudioBackend {
+  public:
+    static constexpr int DefaultOutputRate = 48000;
+    static constexpr double DefaultOutputKeepSeconds = 600;
+
+    explicit HeadlessAudioBackend(int outputRate = DefaultOutputRate, int outputChannels = 1);
+
+    void Advance(double seconds, Mixer& mixer) override;
+    std::vector<std::string> CaptureDevices() override { return devices; }
+    bool OpenCapture(const std::string& device, int frequency, std::string& error) override;
+    void CloseCapture() override { captureRate = 0; }
+    void TakeCaptured(std::vector<float>& out) override;
+    bool CaptureAllowed() const override { return captureAllowed; }
+
+    // Scripted microphone. Sound queued here follows what is still to be heard; after it, silence.
+    void Speak(const std::vector<float>& mono, int rate);
+    bool SpeakWav(const std::string& path, std::string* error = nullptr);
+    double PendingSpeechSeconds() const;
+    void SetCaptureDevices(std::vector<std::string> names) { devices = std::move(names); }
+    void SetCaptureAllowed(bool allowed) { captureAllowed = allowed; }
+    bool IsCapturing() const { return captureRate > 0; }
+
+    // Rendered output, interleaved; only the newest DefaultOutputKeepSeconds are kept.
+    const std::vector<float>& Output() const { return output; }
+    void ClearOutput() { output.clear(); }
+    int OutputRate() const { return outputRate; }
+    int OutputChannels() const { return outputChannels; }
+
+  private:
+    static int FramesFor(double seconds, int rate, double& carry);
+    float ScriptSampleAt(double position) const;
+
+    int outputRate;
+    int outputChannels;
+    double outputCarry = 0;
+    std::vector<float> output;
+    std::vector<float> mixBuffer;
+
+    std::vector<std::string> devices{"Headless Microphone"};
+    bool captureAllowed = true;
+    int captureRate = 0;  // 0 while no capture is open
+    double captureCarry = 0;
+    std::vector<float> captured;
+
+    std::vector<float> script;  // at scriptRate
+    int scriptRate = 0;
+    double scriptPosition = 0;  // in script samples
+};
+
+}  // namespace host

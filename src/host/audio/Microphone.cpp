@@ -1,0 +1,101 @@
+#include "host/audio/Microphone.h"
+
+#include "host/audio/Audio.h"
+#include "host/audio/AudioBackend.h"
+#include "host/core/Log.h"
+
+namespace host {
+
+namespace {
+
+struct Capture {
+    std::shared_ptr<AudioClip> clip;
+    std::string device;
+    bool loop = false;
+    bool recording = false;
+    int position = 0;
+};
+
+Capture capture;
+std::string lastError;
+std::vector<float> incoming;
+
+}  // namespace
+
+std::vector<std::string> Microphone::Devices() {
+    return Audio::Backend().CaptureDevices();
+}
+
+std::shared_ptr<AudioClip> Microphone::Start(const std::string& device, bool loop, int lengthSec, int frequency) {
+    if (capture.recording) End(capture.device);
+    if (lengthSec < 1 || frequency < 1) {
+        lastError = "invalid capture length or rate";
+        Log::Error("Microphone: " + lastError);
+        return nullptr;
+    }
+    std::string error;
+    if (!Audio::Backend().OpenCapture(device, frequency, error)) {
+        lastError = "no microphone (" + error + ")";
+        Log::Warning("Microphone: " + lastError);
+        return nullptr;
+    }
+    lastError.clear();
+    capture = Capture{AudioClip::Create("Microphone", lengthSec * frequency, 1, frequency), device, loop, true, 0};
+    return capture.clip;
+}
+
+bool Microphone::Matches(const std::string& device) {
+    return device.empty() || device == capture.device;
+}
+
+int Microphone::GetPosition(const std::string& device) {
+    return capture.recording && Matches(device) ? capture.position : 0;
+}
+
+bool Microphone::IsRecording(const std::string& device) {
+    return capture.recording && Matches(device);
+}
+
+void Microphone::End(const std::string& device) {
+    if (!capture.recording || !Matches(device)) return;
+    Audio::Backend().CloseCapture();
+    capture.recording = false;
+    capture.position = 0;
+}
+
+bool Microphone::RecordingAllowed() {
+    return Audio::Backend().CaptureAllowed();
+}
+
+const std::string& Microphone::LastError() {
+    return lastError;
+}
+
+void Microphone::Pump(AudioBackend& backend) {
+    if (!capture.recording) return;
+    backend.TakeCaptured(incoming);
+    Write(incoming);
+}
+
+void Microphone::Write(const std::vector<float>& samples) {
+    std::vector<float>& data = capture.clip->MutableData();
+    const int length = static_cast<int>(data.size());
+    for (float sample : samples) {
+        data[static_cast<size_t>(capture.position)] = sample;
+        if (++capture.position < length) continue;
+        capture.position = 0;
+        if (!capture.loop) {
+            // A one-shot buffer is full: the capture ends, as a device's does.
+            End(capture.device);
+            return;
+        }
+    }
+}
+
+void Microphone::Reset() {
+    capture = Capture{};
+    lastError.clear();
+    incoming.clear();
+}
+
+}  // namespace host

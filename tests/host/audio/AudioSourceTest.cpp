@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "host/audio/Audio.h"
+#include "host/audio/AudioSource.h"
+
+namespace {
+
+using host::Audio;
+using host::AudioClip;
+using host::AudioSource;
+using host::HeadlessAudioBackend;
+
+constexpr int Rate = 1000;
+
+class AudioSourceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto fresh = std::make_unique<HeadlessAudioBackend>(Rate);
+        backend = fresh.get();
+        Audio::SetBackend(std::move(fresh));
+    }
+    void TearDown() override { Audio::Reset(); }
+
+    // A ramp 0, 0.001, 0.002 ... so each output value tells which clip frame it came from.
+    static std::shared_ptr<AudioClip> Ramp(int frames) {
+        std::vector<float> samples(frames);
+        for (int i = 0; i < frames; ++i) samples[i] = i / 1000.0f;
+        return AudioClip::FromSamples("ramp", samples, 1, Rate);
+    }
+
+    HeadlessAudioBackend* backend = nullptr;
+};
+
+TEST_F(AudioSourceTest, PlaysTheClipSampleForSampleAndStopsAtItsEnd) {
+    AudioSource source;
+    source.SetClip(Ramp(100));
+    source.Play();
+    Audio::Advance(0.05);
+    EXPECT_TRUE(source.IsPlaying());
+    Audio::Advance(0.06);
+    EXPECT_FALSE(source.IsPlaying());
+    const auto& out = backend->Output();
+    ASSERT_EQ(out.size(), 110u);
+    for (int i = 0; i < 100; ++i) EXPECT_FLOAT_EQ(out[i], i / 1000.0f);
+    for (int i = 100; i < 110; ++i) EXPECT_EQ(out[i], 0.0f);
+}
+
+TEST_F(AudioSourceTest, HigherPitchPlaysFasterAndHigher) {
+    AudioSource source;
+    source.SetClip(Ramp(100));
+    source.SetPitch(2.0f);
+    source.Play();
+    Audio::Advance(0.049);
+    EXPECT_TRUE(source.IsPlaying());
+    Audio::Advance(0.001);
+    EXPECT_FALSE(source.IsPlaying()) << "pitch 2 ends in half the clip's length";
+    const auto& out = backend->Output();
+    for (int i = 0; i < 50; ++i) EXPECT_FLOAT_EQ(out[i], 2 * i / 1000.0f) << i;
+}
+
+TEST_F(AudioSourceTest, HalfPitchInterpolatesBetweenFrames) {
+    AudioSource source;
+    source.SetClip(Ramp(10));
+    source.SetPitch(0.5f);
+    source.Play();
+    Audio::Advance(0.02);
+    const auto& out = backend->Output();
+    for (int i = 0; i < 18; ++i) EXPECT_NEAR(out[i], i / 2000.0f, 1e-6) << i;
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioSourceTest, LoopRepeatsUntilStopped) {
+    AudioSource source;
+    source.SetClip(Ramp(10));
+    source.SetLoop(true);
+    source.Play();
+    Audio::Advance(0.025);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_FLOAT_EQ(backend->Output()[23], 0.003f);
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+    Audio::Advance(0.01);
+    EXPECT_EQ(backend->Output().back(), 0.0f);
+}
+
+TEST_F(AudioSourceTest, OneShotsMixOverTheClipAtTheirVolume) {
+    auto level = [](float v, int frames) {
+        return AudioClip::FromSamples("l", std::vector<float>(frames, v), 1, Rate);
+    };
+    AudioSource source;
+    source.SetVolume(0.5f);
+    source.SetClip(level(0.4f, 20));
+    source.Play();
+    source.PlayOneShot(level(0.2f, 10), 0.5f);
+    Audio::Advance(0.02);
+    const auto& out = backend->Output();
+    EXPECT_FLOAT_EQ(out[0], 0.5f * 0.4f + 0.5f * 0.5f * 0.2f);
+    EXPECT_FLOAT_EQ(out[15], 0.5f * 0.4f);
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioSourceTest, ResamplesClipsOfAnotherRateAndMixesStereoToMono) {
+    AudioSource source;
+    source.SetClip(AudioClip::FromSamples("st", {0.2f, 0.4f, 0.2f, 0.4f, 0.2f, 0.4f, 0.2f, 0.4f}, 2, Rate / 2));
+    source.Play();
+    Audio::Advance(0.01);
+    const auto& out = backend->Output();
+    EXPECT_FLOAT_EQ(out[0], 0.3f);
+    EXPECT_FLOAT_EQ(out[6], 0.3f);
+    EXPECT_EQ(out[8], 0.0f) << "4 frames at half the output rate last 8 output frames";
+}
+
+TEST_F(AudioSourceTest, MixIsClippedToFullScale) {
+    auto loud = AudioClip::FromSamples("loud", std::vector<float>(10, 0.8f), 1, Rate);
+    AudioSource a, b;
+    a.SetClip(loud);
+    b.SetClip(loud);
+    a.Play();
+    b.Play();
+    Audio::Advance(0.005);
+    EXPECT_EQ(backend->Output()[0], 1.0f);
+}
+
+}  // namespace
