@@ -105,6 +105,9 @@ bool ZibboServices::CreateServer() {
     }
     http->set_logger(LogRequest);
     http->set_exception_handler(AnswerException);
+    // An idle kept-alive connection holds a worker until this passes, and Stop waits for the workers;
+    // one app on loopback gains nothing from a longer wait.
+    http->set_keep_alive_timeout(1);
     return true;
 }
 

@@ -1,7 +1,5 @@
 #include "support/SpeechFixture.h"
 
-#include "support/TempDir.h"
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -9,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+
+#include "support/TempDir.h"
 
 extern char** environ;
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/core/Behaviour.h"
+
+namespace host {
+class HostObject;
+}
+
+namespace KrelbyLabs {
+
+// Holds the app behind a no-network panel (game clock stopped, touches blocked) while the network is
+// required and missing, and reports ping times to analytics once a minute.
+class ConnectionMonitor : public host::Behaviour {
+  public:
+    static void SetRequireInternet(bool value);
+    static ConnectionMonitor* Instance() { return instance; }
+    static float AveragePing();
+    static float MaxPing();
+
+    bool IsRequiringInternet() const { return requireInternet; }
+    bool IsHolding() const { return holding; }
+
+    // Scene-set values.
+    host::HostObject* wifiPanel = nullptr;
+    float pingInterval = 5;
+    float analyticsInterval = 60;
+    // The probe target; empty: the host of the assessment service's address.
+    std::string pingAddress;
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+  private:
+    host::Routine _Probe(std::string address);
+    void HoldOrRelease();
+    void SendPingData();
+
+    static inline ConnectionMonitor* instance = nullptr;
+    static inline std::vector<int> pings;  // whole milliseconds of the probes since the last report
+
+    bool requireInternet = false;
+    bool holding = false;  // panel shown and clock stopped
+    host::Behaviour* raycaster = nullptr;
+    double lastAnalyticsRecording = 0;
+};
+
+}  // namespace KrelbyLabs

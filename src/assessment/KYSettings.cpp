@@ -1,0 +1,131 @@
+#include "assessment/KYSettings.h"
+
+#include "host/core/Log.h"
+#include "host/util/BuildSettings.h"
+#include "host/util/Crypto.h"
+#include "host/util/DeviceInfo.h"
+#include "host/util/Guid.h"
+#include "host/util/PackagedResources.h"
+#include "host/util/Prefs.h"
+
+namespace KrelbyLabs {
+namespace {
+
+void LogSettings(const std::string& line) {
+    if (KYSettings::IsLogging(DebugFlag::Settings)) host::Log::Info(line);
+}
+
+// Copies a packaged field when it is present with the expected type; others keep their value.
+template <typename T>
+void Copy(const nlohmann::json& record, const char* key, T& field) {
+    auto it = record.find(key);
+    if (it == record.end()) return;
+    try {
+        field = it->get<T>();
+    } catch (const nlohmann::json::exception&) {
+        host::Log::Warning(std::string("KYSettings: ignoring packaged field ") + key + " of the wrong type");
+    }
+}
+
+}  // namespace
+
+bool KYSettings::IsLogging(DebugFlag flag) {
+    return (state.debugOutput & static_cast<int32_t>(flag)) != 0;
+}
+
+bool KYSettings::Load() {
+    auto text = host::PackagedResources::LoadText(state.configPath);
+    auto record = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!record.is_object()) {
+        LogSettings("KYSettings: Krelby configuration. Creating file.");
+        return false;
+    }
+    LogSettings("KYSettings: Loading Krelby configuration");
+    Copy(record, "debugMode", state.debugMode);
+    Copy(record, "appId", state.appId);
+    Copy(record, "appKey", state.appKey);
+    Copy(record, "debugOutput", state.debugOutput);
+    Copy(record, "bufferLength", state.bufferSize);
+    Copy(record, "calibrationTime", state.calibrationTime);
+    Copy(record, "thresholdInterval", state.volumeThresholdInterval);
+    Copy(record, "silenceThreshold", state.silenceTrimmingThreshold);
+    Copy(record, "requestTimeout", state.requestTimeout);
+    int32_t rate = static_cast<int32_t>(state.sampleRate);
+    Copy(record, "sampleRate", rate);
+    state.sampleRate = static_cast<SampleRates>(rate);
+    Copy(record, "version", state.version);
+    return true;
+}
+
+void KYSettings::ApplyColour(const nlohmann::json& config, const char* key, host::Color& colour) {
+    auto it = config.find(key);
+    if (it == config.end()) return;
+    auto parsed = it->is_string() ? host::Color::Parse(it->get<std::string>()) : std::nullopt;
+    if (parsed) {
+        colour = *parsed;
+    } else {
+        // An unreadable colour keeps the one in force rather than turning black.
+        LogSettings(std::string("KYSettings: ignoring unreadable colour for ") + key);
+    }
+}
+
+void KYSettings::LoadFromJSON(const nlohmann::json& configJson) {
+    LogSettings("KYSettings: Loading remote Krelby configuration: \n" + configJson.dump());
+    auto number = [&](const char* key, auto& field) {
+        auto it = configJson.find(key);
+        if (it == configJson.end()) return;
+        if (it->is_number()) {
+            field = it->get<std::remove_reference_t<decltype(field)>>();
+        } else {
+            LogSettings(std::string("KYSettings: ignoring remote ") + key + " that is not a number");
+        }
+    };
+    if (auto it = configJson.find("apiBaseUrl"); it != configJson.end()) {
+        if (it->is_string()) state.apiURL = it->get<std::string>();
+    }
+    number("bufferSize", state.bufferSize);
+    number("okThreshold", state.okThreshold);
+    number("goodThreshold", state.goodThreshold);
+    ApplyColour(configJson, "badColour", state.badFontColour);
+    ApplyColour(configJson, "okColour", state.okFontColour);
+    ApplyColour(configJson, "goodColour", state.goodFontColour);
+    number("silenceThreshold", state.silenceTrimmingThreshold);
+}
+
+std::string KYSettings::AppKey() {
+    return state.debugMode ? host::BuildSettings::Get("debugAppKey") : state.appKey;
+}
+
+const std::string& KYSettings::ApiURL() {
+    if (state.apiURL.empty()) state.apiURL = host::BuildSettings::Get("assessmentUrl");
+    return state.apiURL;
+}
+
+int KYSettings::SampleRate() {
+    switch (state.sampleRate) {
+        case SampleRates::_4000: return 4000;
+        case SampleRates::_8000: return 8000;
+        case SampleRates::_16000: return 16000;
+        case SampleRates::_22050: return 22050;
+        case SampleRates::_44100: return 44100;
+    }
+    return 16000;
+}
+
+float KYSettings::DefaultVolumeThreshold() {
+    return host::DeviceInfo::Platform() == host::PlatformKind::IOS ? state.defaultVolumeThresholdIOS
+                                                                    : state.defaultVolumeThreshold;
+}
+
+std::string KYSettings::DeviceId() {
+    static const std::string key = "KY_deviceId";
+    if (!host::Prefs::HasKey(key)) {
+        auto bytes = host::Guid::NewGuid().ToByteArray();
+        auto digest = host::Md5(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        host::Prefs::SetString(key, host::HexUpper(digest.data(), digest.size()));
+        host::Prefs::Save();
+    }
+    return host::Prefs::GetString(key);
+}
+
+}  // namespace KrelbyLabs

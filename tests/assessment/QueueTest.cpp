@@ -1,0 +1,378 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "CommTestSupport.h"
+#include "assessment/KYQueueStore.h"
+#include "host/core/HostObject.h"
+#include "host/core/Log.h"
+#include "host/util/DeviceInfo.h"
+
+using KrelbyLabs::KYCommunicationsManager;
+using KrelbyLabs::SampleType;
+using KrelbyLabs::SubmissionResult;
+
+namespace {
+
+std::string Answer(const std::string& category, int score) {
+    return nlohmann::json{{"result_id", "r-" + category},
+                          {"results",
+                           {{{"category", category},
+                             {"hypothesis_score", score},
+                             {"target_transcription", "K AE T"},
+                             {"word_breakdown",
+                              {{{"word", category},
+                                {"target_transcription", "K AE T"},
+                                {"quality_score", "71.5"},
+                                {"phone_breakdown", {{{"phone", "K"}, {"quality_score", "64"}}}}}}}}}}}
+        .dump();
+}
+
+// Answers each upload with a score for its first category.
+void ScoreFirstCategory(const httplib::Request& request, httplib::Response& response) {
+    response.set_content(Answer(request.get_file_value("category").content, 83), "application/json");
+}
+
+std::string LocalPath(const std::string& address) {
+    return address.substr(7);
+}
+
+// The address of a loopback port that was bound a moment ago and never listened on, so connecting is refused.
+std::string RefusingUrl() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/v1/";
+}
+
+class QueueTest : public comm_test::CommTest {};
+
+TEST_F(QueueTest, EntriesUploadOneAfterTheOtherAndAnswerInOrder) {
+    comm_test::ScriptedServer server(ScoreFirstCategory);
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    auto& got = CollectResults();
+    std::string first = WriteClip("first"), second = WriteClip("second");
+
+    int32_t firstId = KYCommunicationsManager::AddToQueue(Entry(first, "s", SampleType::Phonic));
+    auto keep = Entry(second, "sat");
+    keep.deleteFileAfterUpload = false;
+    int32_t secondId = KYCommunicationsManager::AddToQueue(keep);
+    EXPECT_EQ(firstId, KYCommunicationsManager::UploadIdFor(first));
+
+    ASSERT_TRUE(RunUntilResults(2));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].uploadId, firstId);
+    EXPECT_EQ(got[1].uploadId, secondId);
+    EXPECT_TRUE(got[0].success);
+    EXPECT_EQ(got[0].responseCode, 200);
+    EXPECT_EQ(got[0].resultId, "r-s");
+    ASSERT_EQ(got[0].categories.size(), 1u);
+    EXPECT_FLOAT_EQ(got[0].categories[0].score, 83);
+    EXPECT_FLOAT_EQ(got[0].categories[0].wordBreakdown.at(0).score, 71.5f);
+    EXPECT_FLOAT_EQ(got[0].categories[0].wordBreakdown.at(0).phoneBreakdown.at(0).score, 64);
+    EXPECT_EQ(got[1].subjects, std::vector<std::string>{"sat"});
+    EXPECT_EQ(got[1].type, SampleType::Sentence);
+    EXPECT_FALSE(std::filesystem::exists(LocalPath(first)));  // deleted after upload
+    EXPECT_TRUE(std::filesystem::exists(LocalPath(second)));  // kept
+    EXPECT_TRUE(KYCommunicationsManager::Instance().Queue().empty());
+    EXPECT_FALSE(KYCommunicationsManager::Instance().IsUploading());
+}
+
+TEST_F(QueueTest, UploadSendsTheFormAndHeadersTheServiceExpects) {
+    comm_test::ScriptedServer server(ScoreFirstCategory);
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    CollectResults();
+    auto phonic = Entry(WriteClip("phonic"), "s", SampleType::Phonic);
+    phonic.subjects = {"s", "sat"};
+    phonic.metadata = "extra";
+    KYCommunicationsManager::AddToQueue(phonic);
+    KYCommunicationsManager::AddToQueue(Entry(WriteClip("word"), "sat", SampleType::Sentence));
+    ASSERT_TRUE(RunUntilResults(2));
+
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const auto& first = requests[0];
+    EXPECT_EQ(first.path, "/v1/speech/verification");
+    EXPECT_EQ(first.get_header_value("x-app-key"), "test-app-key");
+    EXPECT_EQ(first.get_header_value("user-agent"), KYCommunicationsManager::Instance().UserAgent());
+    auto [begin, end] = first.files.equal_range("category");
+    std::vector<std::string> categories;
+    for (auto it = begin; it != end; ++it) categories.push_back(it->second.content);
+    EXPECT_EQ(categories, (std::vector<std::string>{"s", "sat"}));
+    EXPECT_EQ(first.get_file_value("metadata").content, "extra");
+    EXPECT_EQ(first.get_file_value("category_type").content, "phonics");
+    EXPECT_EQ(first.get_file_value("user_token").content, "child-token-0123456789");
+    auto file = first.get_file_value("file");
+    EXPECT_EQ(file.filename, "audiofile.wav");
+    EXPECT_EQ(file.content_type, "audio/wav");
+    EXPECT_EQ(file.content.substr(0, 4), "RIFF");
+
+    EXPECT_FALSE(requests[1].has_file("category_type"));  // a word is not a phonic
+    EXPECT_FALSE(requests[1].has_file("metadata"));
+}
+
+TEST_F(QueueTest, UserAgentNamesHostDeviceAndApp) {
+    KrelbyLabs::KYSettings::SetAppId("zibbo-test");
+    KrelbyLabs::KYSettings::SetVersion("9.8");
+    const std::string& agent = KYCommunicationsManager::Instance().UserAgent();
+    EXPECT_TRUE(agent.ends_with(") zibbo-test/9.8")) << agent;
+    EXPECT_TRUE(agent.starts_with(host::DeviceInfo::ProductToken() + "/" + host::DeviceInfo::ProductVersion() + " ("));
+    EXPECT_EQ(std::count(agent.begin(), agent.end(), '('), 1);
+}
+
+struct FailureCase {
+    const char* what;
+    int status;  // answered by the scripted server; 0: see the flags
+    std::string body;
+    bool refuse = false;  // nothing listens
+    bool stall = false;   // answers after the request time-out
+    int expectedCode = 0;
+    std::string expectedLog;
+};
+
+class QueueFailureTest : public comm_test::CommTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(QueueFailureTest, FailedUploadIsLoggedAnsweredAndRemovedAndTheQueueGoesOn) {
+    const auto& c = GetParam();
+    std::atomic<bool> failNext = !c.refuse;
+    comm_test::ScriptedServer server([&](const httplib::Request& request, httplib::Response& response) {
+        if (!failNext.exchange(false)) return ScoreFirstCategory(request, response);
+        if (c.stall) std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+        response.status = c.status;
+        response.set_content(c.body, "text/html");
+    });
+    KrelbyLabs::KYSettings::SetApiURL(c.refuse ? RefusingUrl() : server.ApiUrl());
+    KrelbyLabs::KYSettings::SetRequestTimeout(1);
+    host::LogCapture log;
+    auto& got = CollectResults();
+
+    std::string failing = WriteClip("failing");
+    KYCommunicationsManager::AddToQueue(Entry(failing, "cat"));
+    ASSERT_TRUE(RunUntilResults(1)) << c.what;
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(got[0].success) << c.what;
+    EXPECT_EQ(got[0].responseCode, c.expectedCode) << c.what;
+    EXPECT_TRUE(log.Contains(c.expectedLog)) << c.what << ": " << log.All().substr(0, 3000);
+    EXPECT_FALSE(std::filesystem::exists(LocalPath(failing)));
+    EXPECT_TRUE(KYCommunicationsManager::Instance().Queue().empty());
+    if (c.expectedCode != 200) {
+        EXPECT_EQ(got[0].resultId, "N\\A");
+    }
+
+    // The app goes on: the next clip uploads.
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    KYCommunicationsManager::AddToQueue(Entry(WriteClip("next"), "sat"));
+    ASSERT_TRUE(RunUntilResults(2)) << c.what;
+    EXPECT_TRUE(got[1].success) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QueueFailureTest,
+    ::testing::Values(
+        FailureCase{"server error", 500, "oops", false, false, 500, " - code: 500  Internal server error, oops"},
+        FailureCase{"refused sign-in", 401, "nope", false, false, 401,
+                    " - code: 401  Incorrect username or password, nope"},
+        FailureCase{"time-out", 200, "{}", false, true, 0, " - code: 0  Incorrect username or password, "},
+        FailureCase{"connection refused", 0, "", true, false, 0, " - code: 0  Incorrect username or password, "},
+        FailureCase{"malformed JSON", 200, "{\"results\": [", false, false, 200,
+                    "KY communications manager: Error parsing response JSON; {\"results\": ["},
+        FailureCase{"HTML error page", 502, "<html><body>Bad gateway</body></html>", false, false, 502,
+                    " - code: 502  Unknown HTTP error, <html><body>Bad gateway</body></html>"},
+        FailureCase{"10 MB body", 200, std::string(10 * 1024 * 1024, 'x'), false, false, 200,
+                    "Error parsing response JSON; xxxx"},
+        FailureCase{"empty 200", 200, "", false, false, 200, " Uploading queued items"},
+        FailureCase{"JSON but not an object", 200, "[1, 2]", false, false, 200, "Error parsing response JSON; [1, 2]"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        return name;
+    });
+
+TEST_F(QueueTest, HugeAnswersAreShortenedInTheLog) {
+    comm_test::ScriptedServer server([](const auto&, httplib::Response& response) {
+        response.status = 500;
+        response.set_content(std::string(10 * 1024 * 1024, 'y'), "text/plain");
+    });
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    host::LogCapture log;
+    CollectResults();
+    KYCommunicationsManager::AddToQueue(Entry(WriteClip("big"), "cat"));
+    ASSERT_TRUE(RunUntilResults(1));
+    EXPECT_EQ(results[0].rawResponse.size(), 10u * 1024 * 1024);  // the result keeps the whole body
+    EXPECT_TRUE(log.Contains("... (10485760 bytes)"));
+    for (const auto& line : log.Lines()) EXPECT_LT(line.text.size(), 5000u);
+}
+
+TEST_F(QueueTest, TokenEchoedByTheServerIsMaskedInTheLog) {
+    comm_test::ScriptedServer server([](const httplib::Request& request, httplib::Response& response) {
+        response.status = 401;
+        response.set_content("unknown token " + request.get_file_value("user_token").content, "text/plain");
+    });
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    host::LogCapture log;
+    CollectResults();
+    KYCommunicationsManager::AddToQueue(Entry(WriteClip("echo"), "cat"));
+    ASSERT_TRUE(RunUntilResults(1));
+    EXPECT_TRUE(log.Contains("unknown token ***"));
+    EXPECT_EQ(log.All().find("child-token-0123456789"), std::string::npos);
+}
+
+TEST_F(QueueTest, AnswerWithoutUrlOrResultsIsASuccessWithNoCategories) {
+    comm_test::ScriptedServer server([](const auto&, httplib::Response& response) {
+        response.set_content(R"({"result_id": "abc"})", "application/json");
+    });
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    auto& got = CollectResults();
+    KYCommunicationsManager::AddToQueue(Entry(WriteClip("plain"), "cat"));
+    ASSERT_TRUE(RunUntilResults(1));
+    EXPECT_TRUE(got[0].success);
+    EXPECT_EQ(got[0].resultId, "abc");
+    EXPECT_TRUE(got[0].audioUrl.empty());
+    EXPECT_TRUE(got[0].categories.empty());
+}
+
+TEST_F(QueueTest, UnreadableFileIsAnsweredAsFailedAndLeavesTheQueue) {
+    comm_test::ScriptedServer server(ScoreFirstCategory);
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    host::LogCapture log;
+    auto& got = CollectResults();
+    std::string missing = "file://" + host::Paths::DataDir().string() + "/missing.wav";
+    KYCommunicationsManager::AddToQueue(Entry(missing, "cat"));
+    KYCommunicationsManager::AddToQueue(Entry(WriteClip("present"), "sat"));
+    ASSERT_TRUE(RunUntilResults(2));
+    EXPECT_FALSE(got[0].success);
+    EXPECT_EQ(got[0].responseCode, 0);
+    EXPECT_TRUE(log.Contains("KY communications manager: File not found at " + missing));
+    EXPECT_TRUE(got[1].success);
+    EXPECT_TRUE(KYCommunicationsManager::Instance().Queue().empty());
+}
+
+TEST_F(QueueTest, EntryWithoutTokenWaitsWithoutHoldingUpTheOthers) {
+    comm_test::ScriptedServer server(ScoreFirstCategory);
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    host::LogCapture log;
+    auto& got = CollectResults();
+    std::string waiting = WriteClip("waiting");
+    KYCommunicationsManager::AddToQueue(Entry(waiting, "cat", SampleType::Sentence, ""));
+    KYCommunicationsManager::AddToQueue(Entry(WriteClip("ready"), "sat"));
+    ASSERT_TRUE(RunUntilResults(2));
+    // The caller of the token-less entry gets its answer at once; the entry stays for later.
+    EXPECT_FALSE(got[0].success);
+    EXPECT_TRUE(log.Contains("KY communications manager: User token not provided."));
+    EXPECT_TRUE(got[1].success);
+    EXPECT_EQ(got[1].subjects, std::vector<std::string>{"sat"});
+    ASSERT_EQ(KYCommunicationsManager::Instance().Queue().size(), 1u);
+
+    KYCommunicationsManager::SetTokenResolver(
+        [](const std::string& name) { return name == "Anna" ? "anna-token-123456" : ""; });
+    ASSERT_TRUE(RunUntilResults(3));
+    EXPECT_TRUE(got[2].success);
+    EXPECT_EQ(server.Requests().back().get_file_value("user_token").content, "anna-token-123456");
+    EXPECT_TRUE(KYCommunicationsManager::Instance().Queue().empty());
+}
+
+TEST_F(QueueTest, QueueIsStoredOnEveryChange) {
+    KrelbyLabs::KYSettings::SetApiURL("http://127.0.0.1:9/v1/");  // never reached within this test
+    std::string address = WriteClip("stored");
+    auto entry = Entry(address, "cat");
+    entry.metadata = "m";
+    KYCommunicationsManager::AddToQueue(entry);
+    host::Prefs::Reload();  // what a new process would read
+    auto stored = nlohmann::json::parse(host::Prefs::GetString("KYQueue"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].at("path"), address);
+    EXPECT_EQ(stored[0].at("uploadId"), std::to_string(KYCommunicationsManager::UploadIdFor(address)));
+    EXPECT_EQ(stored[0].at("type"), "3");
+    EXPECT_EQ(stored[0].at("username"), "Anna");
+    EXPECT_EQ(stored[0].at("metadata"), "m");
+    EXPECT_EQ(stored[0].at("delete"), "True");
+    EXPECT_EQ(stored[0].at("subjects"), nlohmann::json::array({"cat"}));
+    EXPECT_EQ(host::Prefs::GetString("KYQueue").find("child-token"), std::string::npos);
+}
+
+TEST_F(QueueTest, RestoredQueueComesBackInOrderAndWaitsForItsTokens) {
+    KrelbyLabs::KYSettings::SetApiURL("http://127.0.0.1:9/v1/");
+    // Three entries stored by an earlier run whose server never answered.
+    auto stored = nlohmann::json::array();
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 3; ++i) {
+        addresses.push_back(WriteClip("old" + std::to_string(i)));
+        auto entry =
+            Entry(addresses.back(), "w" + std::to_string(i), i == 1 ? SampleType::Phonic : SampleType::Sentence);
+        entry.uploadId = KYCommunicationsManager::UploadIdFor(entry.path);
+        entry.deleteFileAfterUpload = i != 2;
+        if (i == 0) entry.metadata = "meta";
+        stored.push_back(KrelbyLabs::KYQueueStore::ToJson(entry));
+    }
+    stored[2]["delete"] = "TRUE";  // any letter case
+    KrelbyLabs::KYQueueStore::Save(stored);
+
+    comm_test::ScriptedServer server(ScoreFirstCategory);
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    host::LogCapture log;
+    auto& got = CollectResults();
+    auto queue = KYCommunicationsManager::Instance().Queue();
+    EXPECT_TRUE(log.Contains("KY communications manager:  3 items restored to queue"));
+    ASSERT_EQ(queue.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(queue[i].path, addresses[i]);
+        EXPECT_EQ(queue[i].uploadId, KYCommunicationsManager::UploadIdFor(addresses[i]));
+        EXPECT_EQ(queue[i].subjects, std::vector<std::string>{"w" + std::to_string(i)});
+        EXPECT_EQ(queue[i].userName, "Anna");
+        EXPECT_TRUE(queue[i].userToken.empty());
+    }
+    EXPECT_EQ(queue[0].metadata, "meta");
+    EXPECT_EQ(queue[1].type, SampleType::Phonic);
+    EXPECT_TRUE(queue[2].deleteFileAfterUpload);
+
+    // Without profiles nobody is answered and nothing is sent.
+    host.RunFrames(30);
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(server.Requests().empty());
+
+    KYCommunicationsManager::SetTokenResolver([](const std::string&) { return std::string("anna-token-123456"); });
+    ASSERT_TRUE(RunUntilResults(3));
+    EXPECT_EQ(got[0].subjects, std::vector<std::string>{"w0"});
+    EXPECT_EQ(got[2].subjects, std::vector<std::string>{"w2"});
+}
+
+TEST_F(QueueTest, QueueSurvivesARestartOfTheApp) {
+    KrelbyLabs::KYSettings::SetApiURL("http://127.0.0.1:9/v1/");
+    std::string address = WriteClip("kept");
+    KYCommunicationsManager::AddToQueue(Entry(address, "cat"));
+    host::LogCapture log;
+    Restart();
+    EXPECT_TRUE(log.Contains("KY communications manager:  1 queue items saved"));
+    auto queue = KYCommunicationsManager::Instance().Queue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].path, address);
+}
+
+TEST_F(QueueTest, NoStoredQueueIsLogged) {
+    host::LogCapture log;
+    KYCommunicationsManager::Instance();
+    EXPECT_TRUE(log.Contains("KY communications manager: No items to restore to queue"));
+}
+
+TEST_F(QueueTest, ASecondManagerRemovesItself) {
+    auto& first = KYCommunicationsManager::Instance();
+    auto& object = host::HostObject::Create("Another");
+    object.AddComponent<KYCommunicationsManager>();
+    host.RunFrames(2);
+    EXPECT_EQ(&KYCommunicationsManager::Instance(), &first);
+    EXPECT_EQ(object.GetComponent<KYCommunicationsManager>(), nullptr);
+}
+
+}  // namespace

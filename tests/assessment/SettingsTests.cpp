@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "assessment/KYSettings.h"
+#include "host/core/Log.h"
+#include "host/util/BuildSettings.h"
+#include "host/util/DeviceInfo.h"
+#include "host/util/Paths.h"
+#include "host/util/Prefs.h"
+#include "support/LocalServices.h"
+#include "support/TempDir.h"
+
+using KrelbyLabs::DebugFlag;
+using KrelbyLabs::KYSettings;
+using KrelbyLabs::SampleRates;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::Paths::SetDataDir(dataDir.Path());
+        host::Paths::SetResourceDir(zibbo::testsupport::BuildResourceDir());
+        host::Prefs::Reload();
+        host::BuildSettings::Reload();
+        KYSettings::ResetToDefaults();
+    }
+    void TearDown() override { host::DeviceInfo::SetPlatform(host::PlatformKind::Desktop); }
+
+    zibbo::testsupport::TempDir dataDir;
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, SampleRateFromItsEnumeration) {
+    const std::pair<int, int> cases[] = {{0, 4000}, {1, 8000}, {2, 16000}, {3, 22050}, {4, 44100}, {7, 16000}, {-1, 16000}};
+    for (auto [value, hz] : cases) {
+        KYSettings::SetSampleRateEnum(static_cast<SampleRates>(value));
+        EXPECT_EQ(KYSettings::SampleRate(), hz) << "enum value " << value;
+    }
+}
+
+TEST_F(SettingsTest, DebugModeSwapsInTheBuildsDebugKey) {
+    KYSettings::SetAppKey("release-key");
+    EXPECT_EQ(KYSettings::AppKey(), "release-key");
+    KYSettings::SetDebugMode(true);
+    EXPECT_EQ(KYSettings::AppKey(), host::BuildSettings::Get("debugAppKey"));
+    EXPECT_EQ(KYSettings::AppKey().size(), 64u);
+}
+
+TEST_F(SettingsTest, DefaultVolumeThresholdDependsOnThePlatform) {
+    EXPECT_FLOAT_EQ(KYSettings::DefaultVolumeThreshold(), 2.5f);
+    host::DeviceInfo::SetPlatform(host::PlatformKind::IOS);
+    EXPECT_FLOAT_EQ(KYSettings::DefaultVolumeThreshold(), 1.0f);
+}
+
+TEST_F(SettingsTest, DeviceIdIsMadeOnceAndKeptAcrossRestarts) {
+    std::string id = KYSettings::DeviceId();
+    ASSERT_EQ(id.size(), 32u);
+    for (char c : id) EXPECT_TRUE(std::isdigit(c) || (c >= 'A' && c <= 'F')) << id;
+    EXPECT_EQ(KYSettings::DeviceId(), id);
+    host::Prefs::Reload();
+    EXPECT_EQ(KYSettings::DeviceId(), id);
+    host::Prefs::DeleteKey("KY_deviceId");
+    EXPECT_NE(KYSettings::DeviceId(), id);
+}
+
+TEST_F(SettingsTest, PackagedRecordOverridesTheDefaults) {
+    EXPECT_TRUE(KYSettings::Load());
+    EXPECT_FALSE(KYSettings::AppId().empty());
+    EXPECT_FALSE(KYSettings::Version().empty());
+    EXPECT_EQ(KYSettings::BufferSize(), 10);
+    EXPECT_EQ(KYSettings::SampleRate(), 16000);
+}
+
+TEST_F(SettingsTest, MissingPackagedRecordKeepsTheDefaults) {
+    zibbo::testsupport::TempDir emptyResources;
+    host::Paths::SetResourceDir(emptyResources.Path());
+    host::LogCapture log;
+    EXPECT_FALSE(KYSettings::Load());
+    EXPECT_TRUE(log.Contains("KYSettings: Krelby configuration. Creating file."));
+    EXPECT_TRUE(KYSettings::AppId().empty());
+    EXPECT_EQ(KYSettings::RequestTimeout(), 10);
+}
+
+TEST_F(SettingsTest, RemoteConfigurationChangesOnlyTheKeysItHas) {
+    KYSettings::LoadFromJSON(nlohmann::json{{"silenceThreshold", 0.05}});
+    EXPECT_FLOAT_EQ(KYSettings::SilenceTrimmingThreshold(), 0.05f);
+    EXPECT_EQ(KYSettings::BufferSize(), 10);
+    EXPECT_FLOAT_EQ(KYSettings::OkThreshold(), 35);
+
+    KYSettings::LoadFromJSON(nlohmann::json{{"apiBaseUrl", "http://example.invalid/v1/"},
+                                            {"bufferSize", 8},
+                                            {"okThreshold", 40},
+                                            {"goodThreshold", 70},
+                                            {"goodColour", "#0000FF"},
+                                            {"badColour", "not a colour"}});
+    EXPECT_EQ(KYSettings::ApiURL(), "http://example.invalid/v1/");
+    EXPECT_EQ(KYSettings::BufferSize(), 8);
+    EXPECT_FLOAT_EQ(KYSettings::GoodThreshold(), 70);
+    EXPECT_EQ(KYSettings::GoodFontColour(), (host::Color{0, 0, 1, 1}));
+    EXPECT_EQ(KYSettings::BadFontColour(), (host::Color{1, 0, 0, 1}));
+}
+
+TEST_F(SettingsTest, DebugOutputSwitchesTheSettingsLines) {
+    host::LogCapture log;
+    KYSettings::SetDebugOutput(static_cast<int>(DebugFlag::FileManager) | static_cast<int>(DebugFlag::Communications));
+    KYSettings::LoadFromJSON(nlohmann::json{{"bufferSize", 9}});
+    EXPECT_FALSE(log.Contains("KYSettings:"));
+    EXPECT_TRUE(KYSettings::IsLogging(DebugFlag::Communications));
+    EXPECT_FALSE(KYSettings::IsLogging(DebugFlag::Recorder));
+    KYSettings::SetDebugOutput(static_cast<int>(DebugFlag::Settings));
+    KYSettings::LoadFromJSON(nlohmann::json{{"bufferSize", 9}});
+    EXPECT_TRUE(log.Contains("KYSettings: Loading remote Krelby configuration: \n{\"bufferSize\":9}"));
+}
