@@ -16,6 +16,12 @@ set(ZIBBO_ASSESSMENT_URL "http://127.0.0.1:8710/v1/" CACHE STRING "Assessment se
 set(ZIBBO_MAKER_URL "http://127.0.0.1:8710/quorvel/" CACHE STRING "Maker API base URL (ends in quorvel/)")
 set(ZIBBO_WORD_CONTENT_URL "http://127.0.0.1:8710/words/content" CACHE STRING "Word content address")
 set(ZIBBO_ADS_URL "http://127.0.0.1:8710/ads/list" CACHE STRING "House advert list address")
+set(ZIBBO_SUPPORT_EMAIL "support@zibbo-phonics.example" CACHE STRING "Support address shown in account errors")
+# TLS: an extra CA (PEM file) every HTTPS request trusts besides the system store, and the maker's
+# server certificate (PEM file) that the Android build hands to the platform's trust layer. Both
+# optional; the local services speak plain HTTP on loopback.
+set(ZIBBO_TRUSTED_CA_FILE "" CACHE FILEPATH "Extra trusted CA certificate (PEM) for HTTPS")
+set(ZIBBO_SERVER_CERTIFICATE_FILE "" CACHE FILEPATH "Maker server certificate (PEM) packaged for Android")
 
 string(LENGTH "${ZIBBO_DEBUG_APP_KEY}" _len)
 if(NOT _len EQUAL 64)

@@ -92,6 +92,25 @@ std::vector<HostObject*> HostObject::Children() const {
     return list;
 }
 
+size_t HostObject::SiblingIndex() const {
+    const auto& siblings = parent ? parent->children : roots;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& o) { return o.get() == this; });
+    return static_cast<size_t>(it - siblings.begin());
+}
+
+void HostObject::SetSiblingIndex(size_t index) {
+    auto& siblings = parent ? parent->children : roots;
+    const size_t from = SiblingIndex();
+    if (from >= siblings.size()) return;
+    const size_t to = std::min(index, siblings.size() - 1);
+    auto first = siblings.begin();
+    if (from < to) {
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    } else {
+        std::rotate(first + to, first + from, first + from + 1);
+    }
+}
+
 HostObject* HostObject::FindChild(std::string_view path) const {
     const HostObject* current = this;
     while (!path.empty() && current) {

@@ -78,6 +78,9 @@ class HostObject {
     std::vector<HostObject*> Children() const;
     // Child by name, or a '/'-separated path of names below this object.
     HostObject* FindChild(std::string_view path) const;
+    // Position among the parent's children (or the roots); widgets are drawn in this order.
+    size_t SiblingIndex() const;
+    void SetSiblingIndex(size_t index);  // past the end: the last position
     std::string Path() const;  // names from the root, '/'-separated
 
     // Used by the frame loop and scene loading.

@@ -31,6 +31,11 @@ std::string BuildSettings::Get(const std::string& key) {
     return it != record->end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+void BuildSettings::Set(const std::string& key, const std::string& value) {
+    Get(key);  // loads the record first, so the other values stay
+    (*Record())[key] = value;
+}
+
 void BuildSettings::Reload() { Record().reset(); }
 
 }  // namespace host

@@ -10,6 +10,8 @@ class BuildSettings {
   public:
     // A missing key (or a missing record) gives "".
     static std::string Get(const std::string& key);
+    // Replaces one value for this run (the app points the service addresses at the services it started).
+    static void Set(const std::string& key, const std::string& value);
     static void Reload();
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The app's settings. One table drives both the command line and the config file
+// ($XDG_CONFIG_HOME/zibbo/zibbo.conf: "name = value" lines, "#" comments); the command line wins.
+struct AppOptions {
+    bool help = false;
+    std::string dataDir;        // default: the XDG data directory + "/zibbo"
+    std::string resourceDir;    // default: the build's generated resources
+    std::string fontDir;        // default: Andika from fonts-sil-andika
+    std::string servicesUrl;    // origin of every service ("http://host:port"); set: no local services
+    std::string assessmentUrl;  // each one alone also turns the local services off
+    std::string makerUrl;
+    std::string wordContentUrl;
+    std::string adsUrl;
+    bool headless = false;
+    std::string screenshot;
+    double after = 0;
+    int width = 1280;
+    int height = 720;
+
+    // Reads the config file (if any), then the arguments. On a bad option `error` says why.
+    bool Parse(int argc, char** argv, std::string& error);
+    bool HasRemoteAddresses() const;
+    static std::string Usage();
+    static std::filesystem::path ConfigFile();
+
+  private:
+    bool Apply(const std::string& name, const std::string& value, bool hasValue, std::string& error);
+    bool ReadConfigFile(const std::filesystem::path& file, std::string& error);
+};

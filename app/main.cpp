@@ -1,0 +1,138 @@
+// zibbo: the app. Starts the local services unless service addresses are configured, then runs
+// the scenes in a window, headless, or just long enough to write a screenshot.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "AppOptions.h"
+#include "PlaceholderTitle.h"
+#include "ServicesProcess.h"
+#include "host/backend/HeadlessHost.h"
+#include "host/backend/SdlHost.h"
+#include "host/core/Log.h"
+#include "host/core/SceneManager.h"
+#include "host/ui/FontLibrary.h"
+#include "host/ui/OffscreenTarget.h"
+#include "host/ui/UiSystem.h"
+#include "host/util/BuildSettings.h"
+#include "host/util/Paths.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void RequestStop(int) {
+    stopRequested = true;
+}
+
+// The default address with its scheme, host and port replaced by `origin`.
+std::string WithOrigin(const std::string& address, const std::string& origin) {
+    const auto scheme = address.find("://");
+    const auto path = scheme == std::string::npos ? std::string::npos : address.find('/', scheme + 3);
+    return origin + (path == std::string::npos ? "/" : address.substr(path));
+}
+
+void PointServicesAt(const AppOptions& options, const std::string& origin) {
+    const std::pair<const char*, const std::string*> addresses[] = {{"assessmentUrl", &options.assessmentUrl},
+                                                                    {"makerUrl", &options.makerUrl},
+                                                                    {"wordContentUrl", &options.wordContentUrl},
+                                                                    {"adsUrl", &options.adsUrl}};
+    for (const auto& [key, given] : addresses) {
+        std::string address = !given->empty()   ? *given
+                              : !origin.empty() ? WithOrigin(host::BuildSettings::Get(key), origin)
+                                                : host::BuildSettings::Get(key);
+        host::BuildSettings::Set(key, address);
+        host::Log::Info(std::string("App: ") + key + " = " + address);
+    }
+}
+
+void ApplyFolders(const AppOptions& options) {
+    if (!options.dataDir.empty()) host::Paths::SetDataDir(options.dataDir);
+    if (!options.resourceDir.empty()) host::Paths::SetResourceDir(options.resourceDir);
+    if (!options.fontDir.empty()) host::FontLibrary::SetDirectory(options.fontDir);
+}
+
+void LoadFirstScene() {
+    PlaceholderTitle::Register();
+    host::SceneManager::LoadScene(PlaceholderTitle::SceneName);
+}
+
+int RunScreenshot(const AppOptions& options) {
+    host::HeadlessHost host;
+    LoadFirstScene();
+    host.RunSeconds(options.after);
+    host::OffscreenTarget target(options.width, options.height);
+    if (!target.IsValid()) return 1;
+    host::UiSystem::Draw(target.Draw());
+    auto picture = target.Capture();
+    if (!picture || !picture->SavePng(options.screenshot)) {
+        host::Log::Error("App: cannot write the screenshot " + options.screenshot);
+        return 1;
+    }
+    host::Log::Info("App: screenshot written to " + options.screenshot);
+    return 0;
+}
+
+int RunHeadless(const AppOptions& options) {
+    host::HeadlessHost host;
+    LoadFirstScene();
+    const auto start = std::chrono::steady_clock::now();
+    const auto step = std::chrono::duration<double>(host.StepSeconds());
+    while (!stopRequested && !host.QuitRequested()) {
+        host.RunFrames(1);
+        std::this_thread::sleep_for(step);
+        const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (options.after > 0 && ran >= options.after) break;
+    }
+    return 0;
+}
+
+int RunWindow(const AppOptions& options) {
+    host::SdlHost::Options window;
+    window.width = options.width;
+    window.height = options.height;
+    host::SdlHost host(window);
+    if (!host.IsValid()) {
+        std::cerr << "zibbo: no window could be opened; try --headless or --screenshot FILE\n";
+        return 1;
+    }
+    LoadFirstScene();
+    const auto start = std::chrono::steady_clock::now();
+    while (!stopRequested && !host.QuitRequested()) {
+        host.Frame();
+        const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (options.after > 0 && ran >= options.after) break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    std::string error;
+    if (!options.Parse(argc, argv, error)) {
+        std::cerr << "zibbo: " << error << "\n" << AppOptions::Usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << AppOptions::Usage();
+        return 0;
+    }
+    ApplyFolders(options);
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
+    ServicesProcess services;
+    if (!options.HasRemoteAddresses()) {
+        const std::string servicesData = options.dataDir.empty() ? "" : options.dataDir + "/services";
+        if (!services.Start(ZIBBO_SERVICES_BIN, servicesData)) host::Log::Warning("App: running without services");
+    }
+    PointServicesAt(options, options.HasRemoteAddresses() ? options.servicesUrl : services.Origin());
+
+    if (!options.screenshot.empty()) return RunScreenshot(options);
+    if (options.headless) return RunHeadless(options);
+    return RunWindow(options);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <any>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <typeindex>
+
+#include "host/core/Event.h"
+
+namespace host {
+
+// The global named-event broadcaster: any code may broadcast a message by name with arguments;
+// listeners of that name and argument types get it. A listener is removed by its handle.
+class Messenger {
+  public:
+    template <typename... Args>
+    static EventHandle AddListener(const std::string& name, std::function<void(Args...)> handler) {
+        return Channel<Args...>(name).Subscribe(std::move(handler));
+    }
+
+    template <typename... Args>
+    static void RemoveListener(const std::string& name, EventHandle handle) {
+        Channel<Args...>(name).Unsubscribe(handle);
+    }
+
+    template <typename... Args>
+    static void Broadcast(const std::string& name, Args... args) {
+        Channel<Args...>(name).Invoke(args...);
+    }
+
+  private:
+    template <typename... Args>
+    static Event<Args...>& Channel(const std::string& name) {
+        auto key = std::make_pair(name, std::type_index(typeid(std::tuple<Args...>)));
+        auto it = channels.find(key);
+        if (it == channels.end()) it = channels.emplace(key, std::make_shared<Event<Args...>>()).first;
+        return *std::any_cast<std::shared_ptr<Event<Args...>>&>(it->second);
+    }
+    static inline std::map<std::pair<std::string, std::type_index>, std::any> channels;
+};
+
+}  // namespace host

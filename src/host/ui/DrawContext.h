@@ -1,0 +1,17 @@
+#pragma once
+
+#include "host/ui/Geometry.h"
+
+namespace host {
+
+class Renderer;
+
+// What a widget needs to draw itself: where it lands on screen and how opaque its groups make it.
+struct DrawContext {
+    Renderer& renderer;
+    Rect screenRect;  // pixels, y down
+    float scale = 1;  // pixels per canvas unit
+    float alpha = 1;  // product of the enclosing groups' alpha
+};
+
+}  // namespace host

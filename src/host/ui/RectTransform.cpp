@@ -1,0 +1,49 @@
+#include "host/ui/RectTransform.h"
+
+#include "host/core/HostObject.h"
+#include "host/ui/Canvas.h"
+
+namespace host {
+
+Rect RectTransform::Place(const Rect& parent) const {
+    const float minX = parent.x + anchorMin.x * parent.width, maxX = parent.x + anchorMax.x * parent.width;
+    const float minY = parent.y + anchorMin.y * parent.height, maxY = parent.y + anchorMax.y * parent.height;
+    const float width = maxX - minX + sizeDelta.x, height = maxY - minY + sizeDelta.y;
+    const float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
+    const float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
+    return {pivotX - pivot.x * width, pivotY - pivot.y * height, width, height};
+}
+
+Rect RectTransform::CanvasRect() const {
+    const HostObject& self = Object();
+    if (const Canvas* canvas = self.GetComponent<Canvas>(); canvas && canvas->IsRoot()) return canvas->RootRect();
+    // Objects without a rectangle of their own pass their parent's on.
+    const HostObject* parent = self.Parent();
+    while (parent && !parent->GetComponent<RectTransform>() && !parent->GetComponent<Canvas>())
+        parent = parent->Parent();
+    Rect parentRect{};
+    if (parent) {
+        if (const auto* rect = parent->GetComponent<RectTransform>()) {
+            parentRect = rect->CanvasRect();
+        } else {
+            parentRect = parent->GetComponent<Canvas>()->RootRect();
+        }
+    }
+    return Place(parentRect);
+}
+
+void RectTransform::Stretch(float inset) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    pivot = {0.5f, 0.5f};
+    anchoredPosition = {};
+    sizeDelta = {-2 * inset, -2 * inset};
+}
+
+void RectTransform::Anchor(Vec2 anchor, Vec2 position, Vec2 size) {
+    anchorMin = anchorMax = pivot = anchor;
+    anchoredPosition = position;
+    sizeDelta = size;
+}
+
+}  // namespace host

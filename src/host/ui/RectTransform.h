@@ -1,0 +1,30 @@
+#pragma once
+
+#include "host/core/Behaviour.h"
+#include "host/ui/Geometry.h"
+
+namespace host {
+
+// Where a widget sits inside its parent, in canvas units with y up: the anchors are fractions
+// of the parent's rectangle, the pivot a fraction of the widget's own; anchoredPosition moves
+// the pivot away from the anchor point and sizeDelta adds to the size the anchors give.
+class RectTransform : public Behaviour {
+  public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{};
+    Vec2 sizeDelta{100, 100};
+
+    Rect Place(const Rect& parent) const;
+    // The rectangle in canvas space, through every parent up to the canvas.
+    Rect CanvasRect() const;
+    float Width() const { return CanvasRect().width; }
+    float Height() const { return CanvasRect().height; }
+
+    // Common set-ups.
+    void Stretch(float inset = 0);                       // fill the parent, `inset` units from each edge
+    void Anchor(Vec2 anchor, Vec2 position, Vec2 size);  // a fixed size at one anchor point (pivot there too)
+};
+
+}  // namespace host

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "host/ui/Color.h"
+#include "host/ui/Geometry.h"
+
+namespace host {
+
+class Canvas;
+class Graphic;
+class HostObject;
+class Renderer;
+class Selectable;
+
+// Walks the widget trees under the active root canvases: draws them in order (canvases by sort
+// order, children after their parent, siblings in order) and finds the widget a pointer hits.
+class UiSystem {
+  public:
+    // Draws every canvas at the renderer's size (which becomes the screen size of the layout).
+    static void Draw(Renderer& renderer, Color background = Color::White());
+    // The topmost raycast target under a screen point on a canvas that takes input, or nullptr.
+    static Graphic* HitTest(Vec2 screenPoint);
+    // An object's rectangle in screen pixels (y down).
+    static Rect ScreenRect(const HostObject& object);
+    // An object by its full path of names from the root ("Canvas/Panel/Play"); active or not.
+    static HostObject* Find(std::string_view path);
+    static std::vector<Canvas*> RootCanvases();
+};
+
+}  // namespace host

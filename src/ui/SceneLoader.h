@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "host/core/Behaviour.h"
+#include "host/core/Event.h"
+#include "host/ui/Color.h"
+
+namespace host {
+class Image;
+}
+
+// Changes scenes, at once or through a fade to a colour and back. One loader lives for the whole
+// run together with its object tree (and its overlay); a loader that a later scene brings along
+// removes itself.
+class SceneLoader : public host::Behaviour {
+  public:
+    host::Image* fadeSprite = nullptr;  // the full-screen overlay
+    float fadeTime = 0.6f;
+
+    // The loader; a bare one (no overlay) on a new "_SceneLoader" object when none exists.
+    static SceneLoader& Instance();
+    static SceneLoader* instance;
+
+    void LoadScene(const std::string& sceneName);
+    // The colour's alpha is ignored.
+    void FadeToScene(const std::string& sceneName, host::Color fadeColor);
+
+  protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    host::Routine _FadeToScene(std::string sceneName, host::Color fadeColor);
+    void SetOverlay(host::Color color, float alpha);
+
+    host::EventHandle loadListener = 0;
+    host::EventHandle fadeListener = 0;
+};

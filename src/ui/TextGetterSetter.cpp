@@ -1,0 +1,72 @@
+#include "ui/TextGetterSetter.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "host/core/HostObject.h"
+#include "host/core/Log.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Text.h"
+#include "ui/StringObject.h"
+
+namespace {
+
+std::string TypeName(const host::Behaviour& behaviour) {
+    const char* mangled = typeid(behaviour).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && readable ? readable.get() : mangled;
+}
+
+}  // namespace
+
+bool TextGetterSetter::CheckBinding(const TextBox& box) {
+    if (!box.target) {
+        host::Log::Warning("Target field is null.");
+        return false;
+    }
+    if (!box.stringObject) {
+        host::Log::Warning("StringObject is null.");
+        return false;
+    }
+    return true;
+}
+
+void TextGetterSetter::SetTextFromObjects() {
+    for (const auto& box : textBox) {
+        if (!CheckBinding(box)) continue;
+        const std::string& value = box.stringObject->Value();
+        if (ignoreEmptyStrings && value.empty()) {
+            host::Log::Warning(box.stringObject->Name() + " value is empty string; skipping");
+            continue;
+        }
+        const std::string shown = box.prefix + value + box.suffix;
+        if (auto* label = dynamic_cast<host::Text*>(box.target)) {
+            label->text = shown;
+        } else if (auto* field = dynamic_cast<host::InputField*>(box.target)) {
+            field->SetText(shown);
+            field->ForceLabelUpdate();
+        } else {
+            host::Log::Error(TypeName(*box.target) +
+                             " is not a supported target; choose a text label or a text input field as target.");
+        }
+    }
+}
+
+void TextGetterSetter::SetObjectsFromText() {
+    for (const auto& box : textBox) {
+        if (!CheckBinding(box)) continue;
+        const std::string* text = nullptr;
+        if (auto* label = dynamic_cast<host::Text*>(box.target)) text = &label->text;
+        if (auto* field = dynamic_cast<host::InputField*>(box.target)) text = &field->GetText();
+        if (!text) continue;
+        if (!ignoreEmptyStrings || !text->empty()) {
+            box.stringObject->SetValue(*text);
+        } else {
+            host::Log::Warning(box.target->Object().Name() + " value is empty string; skipping");
+        }
+    }
+}

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "host/ui/Picture.h"
+
+namespace {
+
+std::shared_ptr<host::Picture> Gradient() {
+    auto picture = host::Picture::Create(16, 8);
+    auto& px = picture->Pixels();
+    for (int i = 0; i < 16 * 8; ++i) {
+        px[i * 4 + 0] = static_cast<uint8_t>(i * 2);
+        px[i * 4 + 1] = static_cast<uint8_t>(255 - i);
+        px[i * 4 + 2] = 40;
+        px[i * 4 + 3] = static_cast<uint8_t>(i % 2 ? 255 : 128);
+    }
+    return picture;
+}
+
+TEST(Picture, PngRoundTripKeepsEveryPixel) {
+    auto original = Gradient();
+    auto decoded = host::Picture::Decode(original->EncodePng());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Width(), 16);
+    EXPECT_EQ(decoded->Height(), 8);
+    EXPECT_EQ(decoded->Pixels(), original->Pixels());
+}
+
+TEST(Picture, JpegDecodesCloseToTheOriginal) {
+    auto original = Gradient();
+    for (size_t i = 3; i < original->Pixels().size(); i += 4) original->Pixels()[i] = 255;  // JPEG has no alpha
+    auto decoded = host::Picture::Decode(original->EncodeJpeg(95));
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->Pixels().size(), original->Pixels().size());
+    double total = 0;
+    for (size_t i = 0; i < original->Pixels().size(); ++i)
+        total += std::abs(decoded->Pixels()[i] - original->Pixels()[i]);
+    EXPECT_LT(total / original->Pixels().size(), 8.0);
+}
+
+TEST(Picture, RejectsBytesThatAreNoImage) {
+    EXPECT_EQ(host::Picture::Decode(""), nullptr);
+    EXPECT_EQ(host::Picture::Decode("<html>not found</html>"), nullptr);
+    EXPECT_EQ(host::Picture::Load("/nonexistent/picture.png"), nullptr);
+    EXPECT_EQ(host::Picture::Create(0, 5), nullptr);
+}
+
+}  // namespace

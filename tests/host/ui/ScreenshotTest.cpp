@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "UiTestFixture.h"
+#include "host/ui/Button.h"
+#include "host/ui/Group.h"
+#include "host/ui/Image.h"
+#include "host/ui/OffscreenTarget.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
+#include "host/ui/UiSystem.h"
+
+namespace {
+
+const host::Color kButton = host::Color::FromBytes(40, 110, 220);
+
+class Screenshot : public UiTest {
+  protected:
+    Screenshot() {
+        auto& title = host::UiFactory::CreateText(Root(), "Title", "Zibbo <b>Phonics</b>", 64);
+        title.alignment = host::TextAnchor::MiddleCenter;
+        title.Rect().Anchor({0.5f, 1}, {0, -40}, {700, 120});
+        title.Rect().pivot = {0.5f, 1};
+        auto& play = host::UiFactory::CreateButton(Root(), "Play", "<color=#ffffff>Play</color>", kButton);
+        play.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 80}, {300, 120});
+    }
+
+    std::shared_ptr<host::Picture> Draw() {
+        host::OffscreenTarget target(800, 600);
+        EXPECT_TRUE(target.IsValid());
+        host::UiSystem::Draw(target.Draw());
+        return target.Capture();
+    }
+
+    static const uint8_t* At(const host::Picture& p, int x, int y) { return &p.Pixels()[(y * p.Width() + x) * 4]; }
+    static bool IsInk(const uint8_t* px) { return px[0] < 100 && px[1] < 100 && px[2] < 100; }
+    static bool IsButton(const uint8_t* px) {
+        return std::abs(px[0] - kButton.R8()) < 4 && std::abs(px[1] - kButton.G8()) < 4 &&
+               std::abs(px[2] - kButton.B8()) < 4;
+    }
+    static bool IsWhite(const uint8_t* px) { return px[0] > 250 && px[1] > 250 && px[2] > 250; }
+};
+
+TEST_F(Screenshot, TextAndButtonAreWhereTheLayoutPutsThem) {
+    auto shot = Draw();
+    ASSERT_TRUE(shot);
+    const host::Rect title = host::UiSystem::ScreenRect(*host::UiSystem::Find("Canvas/Title"));
+    const host::Rect button = host::UiSystem::ScreenRect(*host::UiSystem::Find("Canvas/Play"));
+    EXPECT_EQ(button, (host::Rect{250, 400, 300, 120}));
+
+    int inkInTitle = 0, inkElsewhere = 0, whiteInButton = 0, buttonPixels = 0;
+    for (int y = 0; y < shot->Height(); ++y) {
+        for (int x = 0; x < shot->Width(); ++x) {
+            const uint8_t* px = At(*shot, x, y);
+            const host::Vec2 p{x + 0.5f, y + 0.5f};
+            if (IsInk(px)) {
+                (title.Contains(p) ? inkInTitle : inkElsewhere)++;
+            }
+            if (button.Contains(p)) {
+                if (IsButton(px)) ++buttonPixels;
+                if (IsWhite(px)) ++whiteInButton;
+            } else if (!title.Contains(p)) {
+                EXPECT_TRUE(IsWhite(px)) << "stray pixel at " << x << "," << y;
+                if (!IsWhite(px)) return;
+            }
+        }
+    }
+    EXPECT_GT(inkInTitle, 1500);  // a 64 px title
+    EXPECT_EQ(inkElsewhere, 0);
+    EXPECT_GT(buttonPixels, 300 * 120 * 3 / 4);
+    EXPECT_GT(whiteInButton, 200);  // the white "Play" label
+    EXPECT_TRUE(IsButton(At(*shot, 255, 405)));
+}
+
+TEST_F(Screenshot, MatchesTheReferencePicture) {
+    auto shot = Draw();
+    ASSERT_TRUE(shot);
+    const std::filesystem::path reference = std::filesystem::path(ZIBBO_TEST_DATA_DIR) / "ui" / "test-screen.png";
+    if (std::getenv("ZIBBO_UPDATE_REFERENCES")) {
+        ASSERT_TRUE(shot->SavePng(reference.string()));
+    }
+    auto expected = host::Picture::Load(reference.string());
+    ASSERT_TRUE(expected) << "missing " << reference;
+    ASSERT_EQ(expected->Width(), shot->Width());
+    ASSERT_EQ(expected->Height(), shot->Height());
+    // Font rasterisers of other versions may move edge pixels a little; the layout may not move.
+    long differing = 0;
+    for (size_t i = 0; i < shot->Pixels().size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(shot->Pixels()[i + c] - expected->Pixels()[i + c]));
+        if (worst > 48) ++differing;
+    }
+    EXPECT_LT(differing, static_cast<long>(shot->Pixels().size() / 4 / 200)) << "more than 0.5% of pixels differ";
+}
+
+TEST_F(Screenshot, GroupAlphaFadesAndHiddenWidgetsVanish) {
+    auto& overlay = host::UiFactory::CreateImage(Root(), "Fade", host::Color::Black());
+    overlay.Rect().Stretch();
+    overlay.Object().AddComponent<host::Group>().alpha = 0.5f;
+    auto shot = Draw();
+    const uint8_t* corner = At(*shot, 5, 5);
+    EXPECT_NEAR(corner[0], 128, 2);  // half black over white
+    overlay.Object().SetActive(false);
+    shot = Draw();
+    EXPECT_TRUE(IsWhite(At(*shot, 5, 5)));
+}
+
+TEST_F(Screenshot, SlicedFrameKeepsItsCornersAndStretchesItsMiddle) {
+    // An 8 × 8 frame: a red border two pixels wide around a green middle.
+    auto frame = host::Picture::Create(8, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= 6 || y >= 6;
+            uint8_t* px = &frame->Pixels()[(y * 8 + x) * 4];
+            px[0] = edge ? 255 : 0;
+            px[1] = edge ? 0 : 255;
+            px[2] = 0;
+            px[3] = 255;
+        }
+    }
+    auto& image = host::UiFactory::CreateImage(Root(), "Frame");
+    image.SetPicture(frame);
+    image.border = {2, 2, 2, 2};
+    image.Rect().Anchor({0, 1}, {100, -100}, {200, 100});  // screen x 100..300, y 100..200
+    auto shot = Draw();
+    auto red = [&](int x, int y) { return At(*shot, x, y)[0] > 200 && At(*shot, x, y)[1] < 50; };
+    auto green = [&](int x, int y) { return At(*shot, x, y)[1] > 200 && At(*shot, x, y)[0] < 50; };
+    EXPECT_TRUE(red(100, 100));
+    EXPECT_TRUE(red(101, 150));  // left edge stays two pixels wide
+    EXPECT_TRUE(green(102, 150));
+    EXPECT_TRUE(green(200, 150));
+    EXPECT_TRUE(red(298, 198));
+    EXPECT_TRUE(green(297, 197));
+}
+
+}  // namespace
