@@ -47,6 +47,8 @@ const std::vector<OptionSpec>& Specs() {
          [](AppOptions& o, const std::string& v) { return o.wordContentUrl = v, true; }},
         {"ads-url", "URL", "house advert list address",
          [](AppOptions& o, const std::string& v) { return o.adsUrl = v, true; }},
+        {"trusted-ca", "FILE", "also trust the CA certificate(s) in this PEM file for HTTPS",
+         [](AppOptions& o, const std::string& v) { return o.trustedCaFile = v, true; }},
         {"headless", nullptr, "run without a window",
          [](AppOptions& o, const std::string&) { return o.headless = true; }},
         {"screenshot", "FILE", "draw offscreen and write the picture as PNG (with --after), then quit",

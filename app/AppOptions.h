@@ -16,6 +16,7 @@ struct AppOptions {
     std::string makerUrl;
     std::string wordContentUrl;
     std::string adsUrl;
+    std::string trustedCaFile;  // default: the build setting (none)
     bool headless = false;
     std::string screenshot;
     double after = 0;

@@ -9,6 +9,10 @@
 #include "AppOptions.h"
 #include "PlaceholderTitle.h"
 #include "ServicesProcess.h"
+#include "StartupReport.h"
+#include "assessment/KrelbyManager.h"
+#include "assessment/SSLCertificateHelper.h"
+#include "host/core/HostObject.h"
 #include "host/backend/HeadlessHost.h"
 #include "host/backend/SdlHost.h"
 #include "host/core/Log.h"
@@ -54,7 +58,16 @@ void ApplyFolders(const AppOptions& options) {
     if (!options.fontDir.empty()) host::FontLibrary::SetDirectory(options.fontDir);
 }
 
+// The start-up manager survives every scene; the first scene carries it.
+void CreateStartup() {
+    auto& startup = host::HostObject::Create("KrelbyManager");
+    startup.AddComponent<KrelbyLabs::SSLCertificateHelper>();
+    startup.AddComponent<KrelbyLabs::KrelbyManager>();
+    startup.AddComponent<StartupReporter>();
+}
+
 void LoadFirstScene() {
+    CreateStartup();
     PlaceholderTitle::Register();
     host::SceneManager::LoadScene(PlaceholderTitle::SceneName);
 }
@@ -131,6 +144,7 @@ int main(int argc, char** argv) {
         if (!services.Start(ZIBBO_SERVICES_BIN, servicesData)) host::Log::Warning("App: running without services");
     }
     PointServicesAt(options, options.HasRemoteAddresses() ? options.servicesUrl : services.Origin());
+    if (!options.trustedCaFile.empty()) host::BuildSettings::Set("trustedCaFile", options.trustedCaFile);
 
     if (!options.screenshot.empty()) return RunScreenshot(options);
     if (options.headless) return RunHeadless(options);
