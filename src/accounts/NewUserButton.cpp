@@ -1,0 +1,45 @@
+#include "accounts/NewUserButton.h"
+
+#include "accounts/UserManager.h"
+#include "assessment/KYCommunicationsManager.h"
+#include "host/ui/Dropdown.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Text.h"
+#include "host/util/Prefs.h"
+
+using KrelbyLabs::KYCommunicationsManager;
+
+void NewUserButton::CreateUser() {
+    std::string name = userNameField ? userNameField->GetText() : "";
+    if (UserManager::FindUser(name)) {
+        if (errorMessage) errorMessage->text = NameTakenMessage;
+        return;
+    }
+    if (!userCreatedHandle) {
+        userCreatedHandle =
+            KYCommunicationsManager::OnUserCreated.Subscribe([this](bool success) { OnUserCreated(success); });
+    }
+    KYCommunicationsManager::CreateUser(name, AgeText());
+    if (!host::Prefs::HasKey(RunBeforeKey)) {
+        host::Prefs::SetInt(RunBeforeKey, 1);
+        host::Prefs::Save();
+    }
+}
+
+void NewUserButton::OnUserCreated(bool) {
+    KYCommunicationsManager::OnUserCreated.Unsubscribe(userCreatedHandle);
+    userCreatedHandle = 0;
+    UserManager::UpdateUsers();
+}
+
+void NewUserButton::OnDestroy() {
+    // An answer after the form is gone has nobody to tell.
+    KYCommunicationsManager::OnUserCreated.Unsubscribe(userCreatedHandle);
+}
+
+std::string NewUserButton::AgeText() const {
+    if (!ageDropdown) return {};
+    if (ageDropdown->captionText) return ageDropdown->captionText->text;
+    int index = ageDropdown->Value();
+    return index >= 0 && index < static_cast<int>(ageDropdown->options.size()) ? ageDropdown->options[index] : "";
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "host/core/Behaviour.h"
+#include "host/core/Event.h"
+
+namespace host {
+class Dropdown;
+class InputField;
+class Text;
+}  // namespace host
+
+// The submit control of the new-child form: refuses a name a profile of the device already has,
+// otherwise registers the child at the assessment service and then refreshes the profiles.
+class NewUserButton : public host::Behaviour {
+  public:
+    static constexpr const char* RunBeforeKey = "RunBefore";
+    static constexpr const char* NameTakenMessage = "User with this name already exists";
+
+    host::InputField* userNameField = nullptr;
+    host::Dropdown* ageDropdown = nullptr;
+    host::Text* errorMessage = nullptr;  // optional
+
+    void CreateUser();
+    void OnUserCreated(bool success);
+
+  protected:
+    void OnDestroy() override;
+
+  private:
+    std::string AgeText() const;
+
+    host::EventHandle userCreatedHandle = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/Behaviour.h"
+#include "host/core/Event.h"
+#include "host/net/WebRequest.h"
+
+namespace Quorvel {
+
+// The maker's family account service: creates the family account, resends the consent e-mail and
+// sends password reminders, answering through the process-wide events below. It lives with the
+// current scene; a scene change ends a pending request without an answer.
+class QVCommunicationsManager : public host::Behaviour {
+  public:
+    static inline host::Event<> OnGroupCreated;
+    static inline host::Event<> OnConsentEmailSent;
+    static inline host::Event<std::string> OnGroupCreateFailed;
+    static inline host::Event<bool> OnPasswordReminderSent;
+
+    static QVCommunicationsManager& Instance();
+
+    // False at once (and no event) when the device has no internet access.
+    static bool CreateGroup(const std::string& email, const std::string& password);
+    static void ResendConsentEmail(const std::string& email);
+    static void SendPasswordReminder(const std::string& email);
+
+  protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+  private:
+    static std::shared_ptr<host::WebRequest> Post(const std::string& path, std::vector<host::FormField> fields);
+    static void LogFailure(const host::WebRequest& request);
+    static std::string GeneralFailureMessage(const host::WebRequest& request);
+
+    host::Routine _CreateGroup(std::shared_ptr<host::WebRequest> request);
+    host::Routine _ResendConsentEmail(std::shared_ptr<host::WebRequest> request);
+    host::Routine _SendPasswordReminder(std::shared_ptr<host::WebRequest> request);
+
+    static inline QVCommunicationsManager* instance = nullptr;
+};
+
+}  // namespace Quorvel

@@ -1,0 +1,191 @@
+#include "accounts/User.h"
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "assessment/KYFileManager.h"
+#include "content/ContentManager.h"
+#include "host/core/Log.h"
+#include "host/util/Paths.h"
+#include "host/util/Random.h"
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr int setCount = 7;
+constexpr int firstSetsWithoutLast = 6;
+
+// The text of a string or a number member; empty for anything else.
+std::optional<std::string> ScalarText(const nlohmann::json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_integer()) return std::to_string(value.get<long long>());
+    if (value.is_number()) return value.dump();
+    return std::nullopt;
+}
+
+std::optional<int32_t> ParseInt(const std::string& text) {
+    auto begin = text.find_first_not_of(" \t");
+    auto end = text.find_last_not_of(" \t");
+    if (begin == std::string::npos) return std::nullopt;
+    int32_t value = 0;
+    auto [last, error] = std::from_chars(text.data() + begin, text.data() + end + 1, value);
+    if (error != std::errc() || last != text.data() + end + 1) return std::nullopt;
+    return value;
+}
+
+std::optional<int32_t> IntMember(const nlohmann::json& record, const char* name) {
+    auto it = record.find(name);
+    if (it == record.end()) return std::nullopt;
+    auto text = ScalarText(*it);
+    return text ? ParseInt(*text) : std::nullopt;
+}
+
+void CopyMap(const nlohmann::json& record, const char* name, std::map<std::string, std::string>& map) {
+    auto it = record.find(name);
+    if (it == record.end() || !it->is_object()) return;
+    for (const auto& [key, value] : it->items()) {
+        if (auto text = ScalarText(value)) map[key] = *text;
+    }
+}
+
+// Whether a clip address names a file inside the data folder. Stored addresses are outside text
+// (the preference store can be edited), so nothing else is ever deleted through them.
+bool InsideDataFolder(const std::string& address) {
+    const std::string& prefix = KrelbyLabs::KYFileManager::prefix;
+    std::filesystem::path file(address.starts_with(prefix) ? address.substr(prefix.size()) : address);
+    if (file.is_relative()) file = host::Paths::DataDir() / file;
+    auto relative = file.lexically_normal().lexically_relative(host::Paths::DataDir().lexically_normal());
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+}  // namespace
+
+User::User(std::string userName, std::string userToken)
+    : userName(std::move(userName)), userToken(std::move(userToken)), currentSet(RandomSet(firstSetsWithoutLast)) {}
+
+SetId User::RandomSet(int count) {
+    return static_cast<SetId>(1 << host::Random::Range(0, count));
+}
+
+std::optional<User> User::FromJson(const nlohmann::json& record, std::string& error) {
+    auto fail = [&](const std::string& why) -> std::optional<User> {
+        error = why;
+        return std::nullopt;
+    };
+    if (!record.is_object()) return fail("a profile record is not a JSON object");
+    User user;
+    auto name = record.find("userName");
+    if (name == record.end() || !ScalarText(*name)) return fail("a profile record has no \"userName\"");
+    user.userName = *ScalarText(*name);
+    if (auto token = record.find("userToken"); token != record.end()) user.userToken = ScalarText(*token).value_or("");
+
+    auto current = IntMember(record, "currentSet");
+    auto completed = IntMember(record, "completedSets");
+    if (!current || !completed) return fail("the profile has no readable \"currentSet\" or \"completedSets\"");
+    user.currentSet = static_cast<SetId>(*current);
+    user.completedSets = static_cast<SetId>(*completed);
+
+    auto shownText = record.contains("lastTimeShown") ? ScalarText(record["lastTimeShown"]) : std::nullopt;
+    auto shown = shownText ? ParseDateTime(*shownText) : std::nullopt;
+    if (!shown) return fail("the profile has no readable \"lastTimeShown\"");
+    user.lastTimeShown = *shown;
+
+    if (record.contains("totalScore")) {
+        auto score = IntMember(record, "totalScore");
+        if (!score) return fail("the profile's \"totalScore\" is not a number");
+        user.totalScore = *score;
+    }
+    CopyMap(record, "audioLocations", user.audioLocations);
+    CopyMap(record, "lastReadWords", user.lastReadWords);
+    return user;
+}
+
+nlohmann::json User::ToJson() const {
+    nlohmann::json record = nlohmann::json::object();
+    record["userName"] = userName;
+    record["userToken"] = userToken;
+    record["currentSet"] = std::to_string(static_cast<int32_t>(currentSet));
+    record["completedSets"] = std::to_string(static_cast<int32_t>(completedSets));
+    record["lastTimeShown"] = DateTimeText(lastTimeShown);
+    record["totalScore"] = std::to_string(totalScore);
+    record["audioLocations"] = audioLocations;
+    record["lastReadWords"] = lastReadWords;
+
+    nlohmann::json logged = record;
+    logged["userToken"] = "<withheld>";
+    host::Log::Info(logged.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return record;
+}
+
+std::string User::FolderName() const {
+    return host::Paths::SafeComponent(userName);
+}
+
+void User::ReadWord(const std::string& phonic, const std::string& word) {
+    lastReadWords[phonic] = word;
+}
+
+void User::AddClip(const std::string& id, const std::string& path, bool isPhonic) {
+    auto old = audioLocations.find(id);
+    // A retry of the same word saves over the same file, which must not be deleted under it.
+    if (old != audioLocations.end() && !isPhonic && old->second != path) {
+        if (InsideDataFolder(old->second)) {
+            KrelbyLabs::KYFileManager::DeleteFile(old->second);
+        } else {
+            host::Log::Warning("User manager: not deleting a replaced clip outside the data folder");
+        }
+    }
+    audioLocations[id] = path;
+}
+
+void User::CompleteSet() {
+    completedSets = completedSets | currentSet;
+    SetId next = currentSet;
+    if (completedSets == SetId::All) {
+        while (next == currentSet) next = RandomSet(setCount);
+    } else {
+        while (HasAny(completedSets, next)) next = RandomSet(setCount);
+    }
+    currentSet = next;
+
+    auto* content = ContentManager::Instance();
+    SetPtr set = content ? content->GetSet(currentSet) : nullptr;
+    if (!set) {
+        host::Log::Warning("User manager: the words of the next set cannot be loaded yet (no content for set " +
+                           std::to_string(static_cast<int32_t>(currentSet)) + ")");
+        return;
+    }
+    set->LoadWords();
+}
+
+User::DateTime User::LocalNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local_days day{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
+    return day + hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
+}
+
+std::string User::DateTimeText(DateTime time) {
+    auto day = floor<days>(time);
+    year_month_day date{day};
+    hh_mm_ss clock{time - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
+    return text;
+}
+
+std::optional<User::DateTime> User::ParseDateTime(const std::string& text) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6) return std::nullopt;
+    if (static_cast<size_t>(used) != text.size()) return std::nullopt;
+    year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (!date.ok() || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return std::nullopt;
+    return local_days{date} + hours{h} + minutes{mi} + seconds{s};
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "content/SetId.h"
+
+// A child's profile: name, the assessment service's token, progress through the sets, score, and
+// the latest recordings and word pictures. A plain record: the lesson and listen-back screens read
+// the fields directly; the accessors are what the rest of the app calls.
+class User {
+  public:
+    // A local date-time to the second; year 1 is representable, which "never shown" needs.
+    using DateTime = std::chrono::local_seconds;
+    static constexpr DateTime NeverShown{std::chrono::local_days{std::chrono::year{1} / 1 / 1}};
+
+    // A new profile: one of the first six sets at random, nothing completed, no score.
+    User(std::string userName, std::string userToken);
+
+    // Reads a stored profile; empty with `error` set when the record cannot be read.
+    static std::optional<User> FromJson(const nlohmann::json& record, std::string& error);
+    // The stored form; also writes it to the debug log with the token withheld.
+    nlohmann::json ToJson() const;
+
+    const std::string& UserName() const { return userName; }
+    const std::string& UserToken() const { return userToken; }
+    void SetUserToken(std::string token) { userToken = std::move(token); }
+    SetId CurrentSet() const { return currentSet; }
+    void SetCurrentSet(SetId set) { currentSet = set; }
+    int32_t TotalScore() const { return totalScore; }
+    void SetTotalScore(int32_t score) { totalScore = score; }
+    DateTime LastTimeShown() const { return lastTimeShown; }
+    void SetLastTimeShown() { lastTimeShown = LocalNow(); }
+
+    // The child's folder under the persistent data directory: the name in the same safe form the
+    // clip files use, so no name can reach outside the data directory.
+    std::string FolderName() const;
+
+    void ReadWord(const std::string& phonic, const std::string& word);
+    // Records the latest clip for `id`; a replaced word clip elsewhere is deleted.
+    void AddClip(const std::string& id, const std::string& path, bool isPhonic);
+    // Marks the current set completed and moves to another one (the caller saves).
+    void CompleteSet();
+
+    static DateTime LocalNow();
+    // The stored text form of a date-time, and back (empty for text that is not one).
+    static std::string DateTimeText(DateTime time);
+    static std::optional<DateTime> ParseDateTime(const std::string& text);
+
+    std::string userName;
+    std::string userToken;
+    SetId currentSet = SetId::satipn;
+    SetId completedSets = SetId::None;
+    int32_t totalScore = 0;
+    std::map<std::string, std::string> audioLocations;
+    std::map<std::string, std::string> lastReadWords;
+    DateTime lastTimeShown = NeverShown;
+
+  private:
+    User() = default;
+    static SetId RandomSet(int count);
+};

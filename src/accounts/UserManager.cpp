@@ -1,0 +1,238 @@
+#include "accounts/UserManager.h"
+
+#include <algorithm>
+
+#include "accounts/LogRedaction.h"
+#include "assessment/KYCommunicationsManager.h"
+#include "host/core/HostObject.h"
+#include "host/core/Log.h"
+#include "host/util/Crypto.h"
+#include "host/util/Prefs.h"
+#include "host/util/SecureStore.h"
+
+using KrelbyLabs::KYCommunicationsManager;
+
+namespace {
+
+constexpr const char* invalidAuthentication = "The supplied authentication is invalid";
+
+// Subscribes a handler that removes itself before it runs, so each request gets one answer.
+template <typename... Args, typename Handler>
+void SubscribeOnce(host::Event<Args...>& event, Handler handler) {
+    auto handle = std::make_shared<host::EventHandle>(0);
+    *handle = event.Subscribe([&event, handle, handler](Args... args) {
+        event.Unsubscribe(*handle);
+        handler(args...);
+    });
+}
+
+// A member as text: strings as they are, anything else in its JSON form ("true" for true).
+std::string MemberText(const nlohmann::json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end()) return {};
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+// A string or number member as text; empty for anything else, and for a value that is not an object.
+std::string ScalarMember(const nlohmann::json& object, const char* name) {
+    if (!object.is_object()) return {};
+    auto it = object.find(name);
+    if (it == object.end() || !(it->is_string() || it->is_number())) return {};
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+std::string Dump(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+UserManager& UserManager::Instance() {
+    if (instance) return *instance;
+    auto found = host::HostObject::FindObjectsOfType<UserManager>(true);
+    if (!found.empty()) return *found.front();
+    return host::HostObject::Create("_UserManager").AddComponent<UserManager>();
+}
+
+void UserManager::OnCreate() {
+    if (instance && instance != this) {
+        Load();
+        host::HostObject::Destroy(*this);
+        return;
+    }
+    instance = this;
+    if (!Object().Parent()) host::HostObject::DontDestroyOnLoad(Object());
+    // Uploads restored from an earlier run carry no token; the profile of their folder's child has it.
+    KYCommunicationsManager::SetTokenResolver([](const std::string& userName) {
+        UserPtr user = FindUser(userName);
+        return user && user->userToken != "N/A" ? user->userToken : std::string();
+    });
+}
+
+void UserManager::OnEnable() {
+    Load();
+}
+
+void UserManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void UserManager::ResetState() {
+    state = State{};
+}
+
+UserManager::UserPtr UserManager::FindUser(const std::string& userName) {
+    auto it = std::find_if(state.users.begin(), state.users.end(),
+                           [&](const UserPtr& user) { return user->userName == userName; });
+    return it == state.users.end() ? nullptr : *it;
+}
+
+void UserManager::Load() {
+    state.users.clear();
+    std::string text = host::Prefs::GetString(UsersKey);
+    if (text.empty()) return;
+    ReadRecords(text);
+}
+
+bool UserManager::ReadRecords(const std::string& text) {
+    auto records = nlohmann::json::parse(text, nullptr, false);
+    if (!records.is_array()) {
+        KeepAside(text, "the text is not a JSON array");
+        return false;
+    }
+    for (const auto& record : records) {
+        std::string error;
+        auto read = User::FromJson(record, error);
+        if (!read || FindUser(read->userName)) {
+            KeepAside(text, read ? "two profiles have the same name" : error);
+            return false;
+        }
+        auto user = std::make_shared<User>(std::move(*read));
+        state.users.push_back(user);
+        MigrateCurrentUserKey();
+        bool stored = host::Prefs::HasKey(CurrentUserKey) && host::Prefs::GetString(CurrentUserKey) == user->userName;
+        // A current profile from before this load that the table holds again is replaced by the
+        // table's record, so changes to it are not lost at the next save.
+        bool sameAsCurrent = state.currentUser && state.currentUser->userName == user->userName;
+        if (stored || !state.currentUser || sameAsCurrent) state.currentUser = user;
+    }
+    return true;
+}
+
+void UserManager::KeepAside(const std::string& text, const std::string& reason) {
+    auto digest = host::Md5(text);
+    std::string key = CorruptUsersKeyPrefix + host::HexUpper(digest.data(), digest.size());
+    host::Log::Error("User manager: the stored profiles cannot all be read (" + reason +
+                     "); the later ones are left out and the stored text is kept under \"" + key + "\"");
+    if (host::Prefs::HasKey(key)) return;
+    host::Prefs::SetString(key, text);
+    host::Prefs::Save();
+}
+
+void UserManager::MigrateCurrentUserKey() {
+    if (!host::Prefs::HasKey(OlderCurrentUserKey)) return;
+    host::Prefs::SetString(CurrentUserKey, host::Prefs::GetString(OlderCurrentUserKey));
+    host::Prefs::DeleteKey(OlderCurrentUserKey);
+    host::Prefs::Save();
+}
+
+bool UserManager::Save() {
+    nlohmann::json records = nlohmann::json::array();
+    for (const auto& user : state.users) records.push_back(user->ToJson());
+    host::Prefs::SetString(UsersKey, Dump(records));
+    if (state.currentUser) host::Prefs::SetString(CurrentUserKey, state.currentUser->userName);
+    if (host::Prefs::Save()) return true;
+    host::Log::Error("User manager: the profiles could not be written to the store");
+    return false;
+}
+
+bool UserManager::AddUser(const std::string& userName, const std::string& userToken) {
+    if (userName.empty()) {
+        host::Log::Warning("User manager: a profile needs a name");
+        return false;
+    }
+    std::string token = userToken.empty() ? "N/A" : userToken;
+    UserPtr user = FindUser(userName);
+    if (user) {
+        user->userToken = token;
+    } else {
+        user = std::make_shared<User>(userName, token);
+        state.users.push_back(user);
+    }
+    if (!state.currentUser) state.currentUser = user;
+    OnUsersUpdated.Invoke();
+    Save();
+    return true;
+}
+
+void UserManager::DeleteUser(const std::string& userName) {
+    std::erase_if(state.users, [&](const UserPtr& user) { return user->userName == userName; });
+    OnUsersUpdated.Invoke();
+    Save();
+}
+
+void UserManager::SetUser(const std::string& userName) {
+    if (UserPtr user = FindUser(userName)) {
+        state.currentUser = user;
+        return;
+    }
+    host::Log::Info("No such user - " + userName);
+}
+
+void UserManager::UpdateUsers() {
+    SubscribeOnce(KYCommunicationsManager::OnUsersFetched, OnUsersFetched);
+    KYCommunicationsManager::FetchUserList();
+}
+
+void UserManager::OnUsersFetched(const std::string& response) {
+    if (response.empty()) {
+        host::Log::Error("User fetch failed");
+    } else {
+        auto parsed = nlohmann::json::parse(response, nullptr, false);
+        nlohmann::json users = nlohmann::json::array();
+        if (parsed.is_object() && parsed.contains("users")) users = parsed["users"];
+        if (!parsed.is_object() || !users.is_array()) {
+            host::Log::Error("Authorisation failed - " + LogRedaction::Redact(response, {"token", "user_token"}));
+        } else {
+            for (const auto& element : users) AddFetchedUser(element);
+        }
+    }
+    OnUsersUpdated.Invoke();
+}
+
+void UserManager::AddFetchedUser(const nlohmann::json& element) {
+    std::string name = ScalarMember(element, "user_name");
+    if (!name.empty() && AddUser(name, ScalarMember(element, "user_token"))) return;
+    host::Log::Warning("Could not add user " + name + ": the entry has no \"user_name\" text");
+}
+
+void UserManager::LogIn(std::string user, std::string pass) {
+    if (user.empty() || pass.empty()) {
+        user = host::Prefs::GetString(UsernameKey);
+        pass = host::SecureStore::Get(PasswordKey).value_or("");
+    } else {
+        host::Prefs::SetString(UsernameKey, user);
+        host::Prefs::Save();
+        host::SecureStore::Set(PasswordKey, pass);
+    }
+    SubscribeOnce(KYCommunicationsManager::OnLoginComplete, OnLogInComplete);
+    KYCommunicationsManager::Authenticate(user, pass, KrelbyLabs::UserType::Group);
+}
+
+void UserManager::OnLogInComplete(const std::string& response) {
+    host::Log::Info("Login response: \n" + LogRedaction::Redact(response, {"token"}));
+    if (response.empty() || response == invalidAuthentication) {
+        host::Log::Error("Authorisation failed");
+        host::Prefs::DeleteKey(UsernameKey);
+        host::Prefs::Save();
+        host::SecureStore::Delete(PasswordKey);
+        return;
+    }
+    auto parsed = nlohmann::json::parse(response, nullptr, false);
+    if (!parsed.is_object() || MemberText(parsed, "success").find("true") == std::string::npos) {
+        host::Log::Error("Authorisation failed");
+        return;
+    }
+    state.sessionToken = MemberText(parsed, "token");
+    UpdateUsers();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "accounts/User.h"
+#include "host/core/Behaviour.h"
+#include "host/core/Event.h"
+
+// The profiles of the device and the current one, stored in the preference store as one JSON text,
+// merged with the children of the family's group at the assessment service. The state is
+// process-wide: every operation may be called without an object. One manager object survives scene
+// loads; a later duplicate loads the table and removes itself.
+class UserManager : public host::Behaviour {
+  public:
+    using UserPtr = std::shared_ptr<User>;
+
+    static constexpr const char* UsersKey = "users";
+    static constexpr const char* CurrentUserKey = "CurrentUser";
+    static constexpr const char* OlderCurrentUserKey = "currentUser";
+    // Unreadable "users" texts are kept under this prefix and a digest of the text, for recovery.
+    static constexpr const char* CorruptUsersKeyPrefix = "users.corrupt-";
+    static constexpr const char* UsernameKey = "username";
+    static constexpr const char* PasswordKey = "password";
+
+    static inline host::Event<> OnUsersUpdated;
+
+    static UserManager& Instance();
+
+    static UserPtr CurrentUser() { return state.currentUser; }
+    // Changes the profile in use in memory; the name reaches the store with the next Save().
+    static void SetCurrentUser(UserPtr user) { state.currentUser = std::move(user); }
+    static const std::string& SessionToken() { return state.sessionToken; }
+    // In table order: the stored order, then later additions.
+    static const std::vector<UserPtr>& Users() { return state.users; }
+    static UserPtr FindUser(const std::string& userName);
+
+    static void Load();
+    // Writes every profile and the current name in one transaction; false (logged) when it failed.
+    static bool Save();
+    // False (logged) for an empty name, which cannot name a profile or its folder.
+    static bool AddUser(const std::string& userName, const std::string& userToken);
+    static void DeleteUser(const std::string& userName);
+    static void SetUser(const std::string& userName);
+    static void UpdateUsers();
+    static void LogIn(std::string user, std::string pass);
+    // Merges the group's children from the user list answer ("" when the fetch failed).
+    static void OnUsersFetched(const std::string& response);
+
+    // Forgets the process-wide state (a new process, for tests).
+    static void ResetState();
+
+  protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+  private:
+    struct State {
+        std::vector<UserPtr> users;
+        UserPtr currentUser;
+        std::string sessionToken;
+    };
+
+    static bool ReadRecords(const std::string& text);
+    static void KeepAside(const std::string& text, const std::string& reason);
+    static void MigrateCurrentUserKey();
+    static void OnLogInComplete(const std::string& response);
+    static void AddFetchedUser(const nlohmann::json& element);
+
+    static inline UserManager* instance = nullptr;
+    static inline State state;
+};

@@ -1,0 +1,122 @@
+#include "AccountsTest.h"
+#include "accounts/CheckInput.h"
+#include "host/core/HostObject.h"
+#include "host/ui/Button.h"
+#include "host/ui/Dropdown.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Text.h"
+
+namespace {
+
+class CheckInputTest : public accounts_test::AccountsTest {
+  protected:
+    template <typename T>
+    T& Make(const std::string& name) {
+        return host::HostObject::Create(name).AddComponent<T>();
+    }
+
+    CheckInput& check = Make<CheckInput>("Form");
+};
+
+TEST_F(CheckInputTest, FieldsAreValidatedByTheirPatterns) {
+    struct Case {
+        FieldType type;
+        std::string text;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {FieldType::Alphanumeric, "", false},
+        {FieldType::Alphanumeric, "Anna2", true},
+        {FieldType::Alphanumeric, "Anna Lee", false},
+        {FieldType::Alphanumeric, "Anna-Lee", false},
+        {FieldType::Alphanumeric, "Zoë", false},
+        {FieldType::Alphanumeric, "Anna\n", true},  // "$" also matches before a final line break
+        {FieldType::Password, "", false},
+        {FieldType::Password, "   ", false},
+        {FieldType::Password, "  x ", true},
+        {FieldType::Password, "correct horse", true},
+        {FieldType::Email, "", false},
+        {FieldType::Email, "parent@example.org", true},
+        {FieldType::Email, "PARENT@EXAMPLE.ORG", true},
+        {FieldType::Email, "first.last+tag@mail.example.co.uk", true},
+        {FieldType::Email, "a,b-c@example.org", true},
+        {FieldType::Email, "o'neil@example.org", true},
+        {FieldType::Email, "parent@example.x", false},
+        {FieldType::Email, ".parent@example.org", false},
+        {FieldType::Email, "parent.@example.org", false},
+        {FieldType::Email, "par..ent@example.org", false},
+        {FieldType::Email, "parent@example", false},
+        {FieldType::Email, "parent@-example.org", false},
+        {FieldType::Email, "parent@example..org", false},
+        {FieldType::Email, "parent example@example.org", false},
+        {FieldType::Email, "parent@example.org1", false},
+        {FieldType::Email, "@example.org", true},  // the pattern allows an empty local part
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(check.IsValid(c.text, c.type), c.valid)
+            << "type " << static_cast<int>(c.type) << " text \"" << c.text << "\"";
+    }
+}
+
+class CheckInputFormTest : public CheckInputTest {
+  protected:
+    CheckInputFormTest() {
+        check.validatedInputs = {{&email, FieldType::Email}, {&password, FieldType::Password}};
+        check.interactionTargets = {{&submit, true, &submitLabel, host::Color::Black(), grey}, {&marker, false}};
+        email.onValueChanged.Subscribe([this](const std::string&) { check.ValidateInput(); });
+        password.onValueChanged.Subscribe([this](const std::string&) { check.ValidateInput(); });
+        age.options = {"Age", "3-4", "5-6"};
+        age.captionText = &ageCaption;
+        check.dropdown = &age;
+        age.onValueChanged.Subscribe([this](int) { check.DropdownSelectionChanged(); });
+    }
+
+    static constexpr host::Color grey{0.5f, 0.5f, 0.5f, 1};
+    host::InputField& email = Make<host::InputField>("Email");
+    host::InputField& password = Make<host::InputField>("Password");
+    host::Button& submit = Make<host::Button>("Submit");
+    host::Text& submitLabel = Make<host::Text>("SubmitLabel");
+    host::Button& marker = Make<host::Button>("Marker");
+    host::Dropdown& age = Make<host::Dropdown>("Age");
+    host::Text& ageCaption = Make<host::Text>("AgeCaption");
+};
+
+TEST_F(CheckInputFormTest, TargetsAreUsableOnlyWhileEveryFieldIsValid) {
+    email.SetText("parent@example.org");
+    EXPECT_FALSE(submit.interactable());
+    EXPECT_EQ(submitLabel.color, grey);
+    password.SetText("pw");
+    EXPECT_TRUE(submit.interactable());
+    EXPECT_TRUE(marker.interactable());
+    EXPECT_EQ(submitLabel.color, host::Color::Black());
+    email.SetText("parent@example");
+    EXPECT_FALSE(submit.interactable());
+    EXPECT_FALSE(marker.interactable());
+}
+
+TEST_F(CheckInputFormTest, WithTheChoiceListCheckedThePlaceholderKeepsTargetsUnusable) {
+    check.validateDropdown = true;
+    email.SetText("parent@example.org");
+    password.SetText("pw");
+    EXPECT_FALSE(submit.interactable());
+
+    age.SetValue(2);
+    EXPECT_TRUE(check.validDropdown);
+    EXPECT_TRUE(submit.interactable());
+    EXPECT_EQ(ageCaption.color, check.dropdownValidColour);
+
+    age.SetValue(0);
+    EXPECT_FALSE(check.validDropdown);
+    EXPECT_FALSE(submit.interactable());
+    EXPECT_EQ(ageCaption.color, check.dropdownInvalidColour);
+}
+
+TEST_F(CheckInputFormTest, AnUncheckedChoiceListIsIgnored) {
+    age.SetValue(1);
+    EXPECT_FALSE(check.validDropdown);
+    email.SetText("parent@example.org");
+    password.SetText("pw");
+    EXPECT_TRUE(submit.interactable());
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include <httplib.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "ServiceTest.h"
+#include "accounts/NewUserButton.h"
+#include "host/core/HostObject.h"
+#include "host/core/Log.h"
+#include "host/ui/Dropdown.h"
+#include "host/ui/InputField.h"
+#include "host/ui/Text.h"
+#include "host/util/SecureStore.h"
+#include "server/FamilyStore.h"
+
+using KrelbyLabs::KYCommunicationsManager;
+using Quorvel::QVCommunicationsManager;
+
+namespace {
+
+constexpr const char* parentEmail = "family.parent@example.org";
+constexpr const char* parentPassword = "Secr3t-sunflower";
+
+// A family's first day on the device: the account is created at the maker's service, the parent
+// consents and signs in, adds two children, and a lesson records progress.
+class FamilyFlowTest : public accounts_test::ServiceTest {
+  protected:
+    FamilyFlowTest() { StartApp(); }
+
+    void StartApp() {
+        host::HostObject::Create("Profiles").AddComponent<UserManager>();
+        UserManager::OnUsersUpdated.Subscribe([this] { ++profileUpdates; });
+    }
+
+    void CreateConsentedFamily() {
+        bool consentSent = false;
+        QVCommunicationsManager::OnConsentEmailSent.Subscribe([&] { consentSent = true; });
+        ASSERT_TRUE(QVCommunicationsManager::CreateGroup(parentEmail, parentPassword));
+        ASSERT_TRUE(RunUntil([&] { return consentSent; }));
+        FollowConsentLink();
+    }
+
+    // The parent opens the link of the consent mail in a browser.
+    void FollowConsentLink() {
+        auto outbox = zibbo::services::FamilyStore(services.Db()).Outbox(parentEmail);
+        ASSERT_FALSE(outbox.empty());
+        std::smatch link;
+        ASSERT_TRUE(std::regex_search(outbox.back().body, link, std::regex(R"(https?://[^/]+(/\S+))")));
+        httplib::Client browser("127.0.0.1", services.Port());
+        auto answer = browser.Get(link[1].str().c_str());
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->status, 200);
+    }
+
+    void SignIn() {
+        int before = profileUpdates;
+        UserManager::LogIn(parentEmail, parentPassword);
+        ASSERT_TRUE(RunUntil([&] { return profileUpdates > before; }));
+        ASSERT_FALSE(UserManager::SessionToken().empty());
+    }
+
+    // The new-child form, as the sign-in screen shows it.
+    NewUserButton& NewChildForm() {
+        auto& form = host::HostObject::Create("NewChild");
+        auto& button = form.AddComponent<NewUserButton>();
+        button.userNameField = &host::HostObject::Create("Name", &form).AddComponent<host::InputField>();
+        button.ageDropdown = &host::HostObject::Create("Age", &form).AddComponent<host::Dropdown>();
+        button.ageDropdown->captionText = &host::HostObject::Create("Caption", &form).AddComponent<host::Text>();
+        button.ageDropdown->options = {"Age", "3-4", "5-6"};
+        button.errorMessage = &host::HostObject::Create("Error", &form).AddComponent<host::Text>();
+        return button;
+    }
+
+    void AddChild(NewUserButton& form, const std::string& name, int age) {
+        form.userNameField->SetText(name);
+        form.ageDropdown->SetValue(age);
+        form.CreateUser();
+        ASSERT_TRUE(RunUntil([&] { return UserManager::FindUser(name) != nullptr; })) << name;
+    }
+
+    // Every file the app keeps in its data folder, as one text.
+    std::string StoredBytes() {
+        std::string all;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(host::Paths::DataDir())) {
+            std::string bytes;
+            if (entry.is_regular_file() && host::Paths::ReadFile(entry.path(), bytes)) all += bytes;
+        }
+        return all;
+    }
+
+    int profileUpdates = 0;
+    host::LogCapture log;
+};
+
+TEST_F(FamilyFlowTest, AFamilyCreatedOnTheServiceKeepsItsChildrenAndProgressAcrossARestart) {
+    CreateConsentedFamily();
+    SignIn();
+    EXPECT_TRUE(UserManager::Users().empty());
+
+    auto& form = NewChildForm();
+    AddChild(form, "Anna", 1);
+    AddChild(form, "Ben", 2);
+    ASSERT_EQ(UserManager::Users().size(), 2u);
+    EXPECT_EQ(UserManager::Users()[0]->userName, "Anna");
+    EXPECT_EQ(UserManager::Users()[1]->userName, "Ben");
+    EXPECT_EQ(host::Prefs::GetInt(NewUserButton::RunBeforeKey), 1);
+
+    // The children as the service lists them, with their tokens.
+    std::string listed;
+    KYCommunicationsManager::OnUsersFetched.Subscribe([&](std::string body) { listed = body; });
+    KYCommunicationsManager::FetchUserList();
+    ASSERT_TRUE(RunUntil([&] { return !listed.empty(); }));
+    auto children = nlohmann::json::parse(listed).at("users");
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[1].at("metadata"), R"({ "age_range":"5-6"})");
+    for (const auto& child : children) {
+        EXPECT_EQ(UserManager::FindUser(child.at("user_name"))->userToken, child.at("user_token"));
+    }
+
+    // A lesson: Anna completes her set and scores.
+    auto anna = UserManager::CurrentUser();
+    ASSERT_EQ(anna->userName, "Anna");
+    SetId firstSet = anna->currentSet;
+    anna->totalScore += 3;
+    anna->ReadWord("s", anna->FolderName() + "/s.png");
+    anna->AddClip("s_word", "file://" + (host::Paths::DataDir() / "Anna" / "sun0.wav").string(), false);
+    anna->CompleteSet();
+    ASSERT_TRUE(UserManager::Save());
+    nlohmann::json annaBefore = anna->ToJson();
+
+    Restart();
+    StartApp();
+    ASSERT_EQ(UserManager::Users().size(), 2u);
+    auto restored = UserManager::CurrentUser();
+    ASSERT_EQ(restored->userName, "Anna");
+    EXPECT_EQ(restored->ToJson(), annaBefore);
+    EXPECT_EQ(restored->completedSets, firstSet);
+    EXPECT_EQ(restored->totalScore, 3);
+    EXPECT_NE(restored->currentSet, firstSet);
+    EXPECT_EQ(UserManager::FindUser("Ben")->totalScore, 0);
+
+    // Nothing of the parent's credentials leaked into a log line or a stored file.
+    for (const char* secret : {parentEmail, parentPassword}) {
+        EXPECT_FALSE(log.Contains(secret)) << secret;
+        for (const auto& line : KrelbyLabs::KrelbyManager::Log()) EXPECT_EQ(line.find(secret), std::string::npos);
+    }
+    EXPECT_EQ(StoredBytes().find(parentPassword), std::string::npos);
+}
+
+TEST_F(FamilyFlowTest, ANameTakenOnTheDeviceIsRefusedWithoutARequest) {
+    CreateConsentedFamily();
+    SignIn();
+    auto& form = NewChildForm();
+    AddChild(form, "Anna", 1);
+
+    form.userNameField->SetText("Anna");
+    form.CreateUser();
+    EXPECT_EQ(form.errorMessage->text, NewUserButton::NameTakenMessage);
+    int before = profileUpdates;
+    host.RunUntilReal([] { return false; }, 0.5);
+    EXPECT_EQ(profileUpdates, before) << "no request was made, so no profile update follows";
+
+    AddChild(form, "anna", 1);  // differs in case only: a different child
+    EXPECT_EQ(UserManager::Users().size(), 2u);
+}
+
+TEST_F(FamilyFlowTest, SignInRemembersTheCredentialsAndUsesThemWhenNoneAreGiven) {
+    CreateConsentedFamily();
+    SignIn();
+    EXPECT_EQ(host::Prefs::GetString(UserManager::UsernameKey), parentEmail);
+    EXPECT_EQ(host::SecureStore::Get(UserManager::PasswordKey), parentPassword);
+    EXPECT_TRUE(log.Contains("Login response: \n"));
+    EXPECT_TRUE(log.Contains("\"token\":\"<withheld>\""));
+
+    std::string firstSession = UserManager::SessionToken();
+    int before = profileUpdates;
+    UserManager::LogIn("", "");
+    ASSERT_TRUE(RunUntil([&] { return profileUpdates > before; }));
+    EXPECT_NE(UserManager::SessionToken(), firstSession);
+}
+
+TEST_F(FamilyFlowTest, ASignInBeforeConsentFetchesNothing) {
+    bool consentSent = false;
+    QVCommunicationsManager::OnConsentEmailSent.Subscribe([&] { consentSent = true; });
+    ASSERT_TRUE(QVCommunicationsManager::CreateGroup(parentEmail, parentPassword));
+    ASSERT_TRUE(RunUntil([&] { return consentSent; }));
+
+    bool notConsented = false;
+    KYCommunicationsManager::OnLoginNotConsented.Subscribe([&] { notConsented = true; });
+    UserManager::LogIn(parentEmail, parentPassword);
+    ASSERT_TRUE(RunUntil([&] { return notConsented; }));
+    host.RunFrames(5);
+    EXPECT_TRUE(UserManager::SessionToken().empty());
+    EXPECT_EQ(profileUpdates, 0);
+}
+
+TEST_F(FamilyFlowTest, AWrongPasswordIsReportedAndStartsNoFetch) {
+    CreateConsentedFamily();
+    std::string answer;
+    KYCommunicationsManager::OnLoginComplete.Subscribe([&](std::string body) { answer = body; });
+    UserManager::LogIn(parentEmail, "not the password");
+    ASSERT_TRUE(RunUntil([&] { return !answer.empty(); }));
+    host.RunFrames(5);
+    EXPECT_TRUE(log.Contains("Authorisation failed"));
+    EXPECT_TRUE(UserManager::SessionToken().empty());
+    EXPECT_EQ(profileUpdates, 0);
+}
+
+}  // namespace

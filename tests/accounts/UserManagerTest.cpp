@@ -1,0 +1,283 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "AccountsTest.h"
+#include "host/core/HostObject.h"
+#include "host/core/Log.h"
+#include "host/util/Crypto.h"
+
+extern char** environ;
+
+namespace {
+
+using accounts_test::AccountsTest;
+
+class UserManagerTest : public AccountsTest {
+  protected:
+    static std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& user : UserManager::Users()) names.push_back(user->userName);
+        return names;
+    }
+
+    static std::string StoredRecord(const std::string& name, const std::string& extra = "") {
+        return R"({"userName":")" + name +
+               R"(","userToken":"t","currentSet":"2","completedSets":"1","lastTimeShown":"0001-01-01 00:00:00")" +
+               extra + "}";
+    }
+
+    // The stored texts kept aside for recovery.
+    static std::vector<std::string> KeptAside(const std::string& text) {
+        auto digest = host::Md5(text);
+        std::string key =
+            std::string(UserManager::CorruptUsersKeyPrefix) + host::HexUpper(digest.data(), digest.size());
+        if (!host::Prefs::HasKey(key)) return {};
+        return {host::Prefs::GetString(key)};
+    }
+};
+
+TEST_F(UserManagerTest, ProfilesSurviveARestartIntact) {
+    host::HostObject::Create("Profiles").AddComponent<UserManager>();
+    ASSERT_TRUE(UserManager::AddUser("Anna", "token-a"));
+    ASSERT_TRUE(UserManager::AddUser("Zoë \"Bee\" O'Neil", ""));
+    auto anna = UserManager::FindUser("Anna");
+    anna->totalScore = 17;
+    anna->completedSets = SetId::satipn | SetId::yxchshthhth;
+    anna->currentSet = SetId::quouoiueerar;
+    anna->AddClip("s_word", "file:///data/Anna/sat.wav", false);
+    anna->AddClip("s", "file:///data/Anna/s.wav", true);
+    anna->ReadWord("s", "Anna/s.png");
+    anna->SetLastTimeShown();
+    nlohmann::json before = anna->ToJson();
+    UserManager::SetUser("Zoë \"Bee\" O'Neil");
+    ASSERT_TRUE(UserManager::Save());
+
+    Restart();
+    host::HostObject::Create("Profiles").AddComponent<UserManager>();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Anna", "Zoë \"Bee\" O'Neil"}));
+    EXPECT_EQ(UserManager::FindUser("Anna")->ToJson(), before);
+    EXPECT_EQ(UserManager::FindUser("Zoë \"Bee\" O'Neil")->userToken, "N/A");
+    ASSERT_TRUE(UserManager::CurrentUser());
+    EXPECT_EQ(UserManager::CurrentUser()->userName, "Zoë \"Bee\" O'Neil");
+}
+
+TEST_F(UserManagerTest, FetchedChildrenAreMergedIntoTheProfiles) {
+    struct Case {
+        const char* what;
+        std::string response;
+        std::vector<std::string> names;
+        const char* annaToken;
+        int events;  // one per addition and one at the end
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"a known child keeps its progress and takes the new token",
+         R"({"users":[{"user_name":"Anna","user_token":"new"},{"user_name":"Ben","user_token":"b"}]})",
+         {"Anna", "Ben"},
+         "new",
+         3,
+         nullptr},
+        {"an empty token becomes N/A",
+         R"({"users":[{"user_name":"Anna","user_token":""}]})",
+         {"Anna"},
+         "N/A",
+         2,
+         nullptr},
+        {"a missing token becomes N/A", R"({"users":[{"user_name":"Anna"}]})", {"Anna"}, "N/A", 2, nullptr},
+        {"a failed fetch changes nothing", "", {"Anna"}, "old", 1, "User fetch failed"},
+        {"no users member is an empty list", R"({"success":true})", {"Anna"}, "old", 1, nullptr},
+        {"users that are not a list",
+         R"({"users":"none","token":"secret-session"})",
+         {"Anna"},
+         "old",
+         1,
+         "Authorisation failed - "},
+        {"an answer that is not JSON", "<html>oops</html>", {"Anna"}, "old", 1, "Authorisation failed - "},
+        {"an entry without a name is skipped, the others are added",
+         R"({"users":[{"user_token":"x"},{"user_name":"","user_token":"e"},{"user_name":"Cy","user_token":"c"}]})",
+         {"Anna", "Cy"},
+         "old",
+         2,
+         "Could not add user : "},
+    };
+    for (const auto& c : cases) {
+        ClearState();
+        ASSERT_TRUE(UserManager::AddUser("Anna", "old"));
+        UserManager::FindUser("Anna")->totalScore = 9;
+        int events = 0;
+        UserManager::OnUsersUpdated.Subscribe([&] { ++events; });
+        host::LogCapture log;
+
+        UserManager::OnUsersFetched(c.response);
+
+        EXPECT_EQ(Names(), c.names) << c.what;
+        EXPECT_EQ(UserManager::FindUser("Anna")->userToken, c.annaToken) << c.what;
+        EXPECT_EQ(UserManager::FindUser("Anna")->totalScore, 9) << c.what;
+        EXPECT_EQ(events, c.events) << c.what;
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << c.what << "\n" << log.All();
+        }
+        EXPECT_FALSE(log.Contains("secret-session")) << c.what;
+    }
+}
+
+TEST_F(UserManagerTest, TheStoredCurrentNameWinsElseTheFirstProfile) {
+    const std::string users = "[" + StoredRecord("Anna") + "," + StoredRecord("Ben") + "]";
+    struct Case {
+        const char* what;
+        std::optional<std::string> currentKey;
+        std::optional<std::string> olderKey;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"stored name", "Ben", std::nullopt, "Ben"},
+        {"no stored name", std::nullopt, std::nullopt, "Anna"},
+        {"a name no profile has", "Cy", std::nullopt, "Anna"},
+        {"the older key is migrated", std::nullopt, "Ben", "Ben"},
+    };
+    for (const auto& c : cases) {
+        ClearState();
+        host::Prefs::DeleteAll();
+        host::Prefs::SetString(UserManager::UsersKey, users);
+        if (c.currentKey) host::Prefs::SetString(UserManager::CurrentUserKey, *c.currentKey);
+        if (c.olderKey) host::Prefs::SetString(UserManager::OlderCurrentUserKey, *c.olderKey);
+        UserManager::Load();
+        ASSERT_TRUE(UserManager::CurrentUser()) << c.what;
+        EXPECT_EQ(UserManager::CurrentUser()->userName, c.expected) << c.what;
+        EXPECT_FALSE(host::Prefs::HasKey(UserManager::OlderCurrentUserKey)) << c.what;
+    }
+    host::Prefs::Reload();
+    EXPECT_EQ(host::Prefs::GetString(UserManager::CurrentUserKey), "Ben") << "the migration is stored";
+}
+
+TEST_F(UserManagerTest, DeletingTheCurrentProfileKeepsItCurrentUntilTheNextStart) {
+    UserManager::AddUser("Anna", "a");
+    UserManager::AddUser("Ben", "b");
+    UserManager::SetUser("Ben");
+    UserManager::Save();
+    UserManager::DeleteUser("Ben");
+    EXPECT_EQ(UserManager::CurrentUser()->userName, "Ben");
+    EXPECT_EQ(host::Prefs::GetString(UserManager::CurrentUserKey), "Ben");
+
+    Restart();
+    UserManager::Load();
+    EXPECT_EQ(Names(), std::vector<std::string>{"Anna"});
+    EXPECT_EQ(UserManager::CurrentUser()->userName, "Anna");
+}
+
+TEST_F(UserManagerTest, AReloadHandsOutTheTableRecordOfTheCurrentProfile) {
+    // A scene that brings a second manager reloads the table while a lesson holds the current child.
+    UserManager::AddUser("Anna", "a");
+    UserManager::AddUser("Ben", "b");
+    UserManager::Save();
+    UserManager::DeleteUser("Anna");  // "CurrentUser" now names a profile the table lacks
+    UserManager::SetUser("Ben");
+    host::Prefs::SetString(UserManager::CurrentUserKey, "Anna");
+    UserManager::Load();
+    UserManager::CurrentUser()->totalScore = 5;
+    UserManager::Save();
+    host::Prefs::Reload();
+    UserManager::Load();
+    EXPECT_EQ(UserManager::FindUser("Ben")->totalScore, 5);
+}
+
+TEST_F(UserManagerTest, SetUserWithAnUnknownNameChangesNothing) {
+    UserManager::AddUser("Anna", "a");
+    host::LogCapture log;
+    UserManager::SetUser("anna");
+    EXPECT_EQ(UserManager::CurrentUser()->userName, "Anna");
+    EXPECT_TRUE(log.Contains("No such user - anna"));
+}
+
+TEST_F(UserManagerTest, AnUnreadableStoreIsReportedAndKeptAside) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> loaded;
+    };
+    const std::vector<Case> cases = {
+        {"not JSON", "[{\"userName\":\"Anna\"", {}},
+        {"not an array", StoredRecord("Anna"), {}},
+        {"an unreadable record after a good one",
+         "[" + StoredRecord("Anna") + R"(,{"userName":"Ben"},)" + StoredRecord("Cy") + "]",
+         {"Anna"}},
+        {"two records with one name", "[" + StoredRecord("Anna") + "," + StoredRecord("Anna") + "]", {"Anna"}},
+    };
+    for (const auto& c : cases) {
+        ClearState();
+        host::Prefs::DeleteAll();
+        host::Prefs::SetString(UserManager::UsersKey, c.text);
+        host::LogCapture log;
+        UserManager::Load();
+        EXPECT_EQ(Names(), c.loaded) << c.what;
+        EXPECT_TRUE(log.Contains("User manager: the stored profiles cannot all be read")) << c.what;
+
+        // The next save replaces "users"; the parent's data stays recoverable.
+        UserManager::AddUser("New", "n");
+        host::Prefs::Reload();
+        EXPECT_EQ(KeptAside(c.text), std::vector<std::string>{c.text}) << c.what;
+    }
+}
+
+// The app in a child process, saving profiles over and over until it is killed. Every save writes
+// a table in which all profiles carry the same score, so a torn write would show.
+TEST(UserManagerKillChild, SaveUntilKilled) {
+    const char* dir = std::getenv("ZIBBO_PROFILE_KILL_DIR");
+    if (!dir) GTEST_SKIP() << "runs only as the child of UserManagerTest.AKillDuringSave...";
+    host::Paths::SetDataDir(dir);
+    host::Prefs::Reload();
+    UserManager::Load();
+    for (int i = 0; i < 40; ++i) UserManager::AddUser("Child " + std::to_string(i), std::string(64, 'a' + i % 26));
+    std::ofstream(std::string(dir) + "/ready") << "1";
+    for (int round = 1;; ++round) {
+        for (const auto& user : UserManager::Users()) {
+            user->totalScore = round;
+            user->lastReadWords[std::to_string(round)] = std::string(200, 'x');
+        }
+        UserManager::Save();
+    }
+}
+
+TEST_F(UserManagerTest, AKillDuringSaveLeavesTheLastSavedProfilesReadable) {
+    std::string exe = std::filesystem::read_symlink("/proc/self/exe");
+    std::string filter = "--gtest_filter=UserManagerKillChild.*";
+    std::string dataDir = host::Paths::DataDir().string();
+    setenv("ZIBBO_PROFILE_KILL_DIR", dataDir.c_str(), 1);
+    int scores = 0;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        char* argv[] = {exe.data(), filter.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+        auto ready = host::Paths::DataDir() / "ready";
+        for (int i = 0; i < 400 && !std::filesystem::exists(ready); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        ASSERT_TRUE(std::filesystem::remove(ready)) << "the child never finished adding its profiles";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + 37 * attempt));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before it was killed";
+
+        ClearState();
+        host::Prefs::Reload();
+        host::LogCapture log;
+        UserManager::Load();
+        EXPECT_FALSE(log.Contains("cannot all be read")) << log.All();
+        ASSERT_EQ(UserManager::Users().size(), 40u);
+        int score = UserManager::Users().front()->totalScore;
+        for (const auto& user : UserManager::Users()) EXPECT_EQ(user->totalScore, score);
+        scores += score > 0;
+    }
+    unsetenv("ZIBBO_PROFILE_KILL_DIR");
+    EXPECT_GT(scores, 0) << "no save completed before any kill";
+}
+
+}  // namespace
