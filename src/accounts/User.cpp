@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 #include "assessment/KYFileManager.h"
 #include "content/ContentManager.h"
@@ -49,16 +48,6 @@ void CopyMap(const nlohmann::json& record, const char* name, std::map<std::strin
     for (const auto& [key, value] : it->items()) {
         if (auto text = ScalarText(value)) map[key] = *text;
     }
-}
-
-// Whether a clip address names a file inside the data folder. Stored addresses are outside text
-// (the preference store can be edited), so nothing else is ever deleted through them.
-bool InsideDataFolder(const std::string& address) {
-    const std::string& prefix = KrelbyLabs::KYFileManager::prefix;
-    std::filesystem::path file(address.starts_with(prefix) ? address.substr(prefix.size()) : address);
-    if (file.is_relative()) file = host::Paths::DataDir() / file;
-    auto relative = file.lexically_normal().lexically_relative(host::Paths::DataDir().lexically_normal());
-    return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
 }  // namespace
@@ -132,11 +121,8 @@ void User::AddClip(const std::string& id, const std::string& path, bool isPhonic
     auto old = audioLocations.find(id);
     // A retry of the same word saves over the same file, which must not be deleted under it.
     if (old != audioLocations.end() && !isPhonic && old->second != path) {
-        if (InsideDataFolder(old->second)) {
-            KrelbyLabs::KYFileManager::DeleteFile(old->second);
-        } else {
-            host::Log::Warning("User manager: not deleting a replaced clip outside the data folder");
-        }
+        // The file manager refuses addresses outside the data folder.
+        KrelbyLabs::KYFileManager::DeleteFile(old->second);
     }
     audioLocations[id] = path;
 }

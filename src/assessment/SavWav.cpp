@@ -31,11 +31,14 @@ bool IsLoud(float sample, float min) {
 }  // namespace
 
 std::filesystem::path SavWav::Resolve(const std::string& filename) {
+    // Addresses come back from the preference store and the queue, which can be edited, so even
+    // absolute ones must name a file inside the data folder.
+    const std::filesystem::path dataDir = host::Paths::DataDir().lexically_normal();
     std::filesystem::path name(filename);
-    if (name.is_absolute()) return name;
-    std::filesystem::path normal = name.lexically_normal();
-    if (normal.empty() || *normal.begin() == "..") return {};
-    return host::Paths::DataDir() / normal;
+    std::filesystem::path full = (name.is_absolute() ? name : dataDir / name).lexically_normal();
+    std::filesystem::path inside = full.lexically_relative(dataDir);
+    if (inside.empty() || inside == "." || *inside.begin() == "..") return {};
+    return full;
 }
 
 bool SavWav::Save(const std::string& filename, const host::AudioClip& clip) {

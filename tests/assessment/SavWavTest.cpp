@@ -92,11 +92,15 @@ TEST_F(SavWavTest, SaveNamesAndFolders) {
     EXPECT_TRUE(fs::exists(DataDir() + "/Ann/cat.wav"));
     ASSERT_TRUE(SavWav::Save("Ann/dog.WAV", *clip));
     EXPECT_TRUE(fs::exists(DataDir() + "/Ann/dog.WAV"));
-    const std::string absolute = dir.Path() + "/elsewhere/x";
+    const std::string absolute = DataDir() + "/Ben/x";
     ASSERT_TRUE(SavWav::Save(absolute, *clip));
     EXPECT_TRUE(fs::exists(absolute + ".wav"));
+    // Stored addresses can be edited, so neither a relative nor an absolute one may leave the folder.
     EXPECT_FALSE(SavWav::Save("../escape", *clip));
+    EXPECT_FALSE(SavWav::Save(dir.Path() + "/elsewhere/x", *clip));
+    EXPECT_FALSE(SavWav::Save(DataDir() + "/../escape", *clip));
     EXPECT_FALSE(fs::exists(dir.Path() + "/escape.wav"));
+    EXPECT_FALSE(fs::exists(dir.Path() + "/elsewhere/x.wav"));
 }
 
 TEST_F(SavWavTest, ReplacingAFileIsAtomicAndLeavesNothingBehind) {
