@@ -182,17 +182,18 @@ void HostObject::Teardown() {
     if (tornDown) return;
     tornDown = true;
     for (auto& child : children) child->Teardown();
-    for (auto& component : components) {
-        Behaviour& b = *component;
-        if (b.destroyed) continue;
-        b.StopAllRoutines();
-        if (b.enabledCalled) {
-            b.enabledCalled = false;
-            b.OnDisable();
-        }
-        b.destroyed = true;
-        b.OnDestroy();
+    for (auto& component : components) TeardownBehaviour(*component);
+}
+
+void HostObject::TeardownBehaviour(Behaviour& b) {
+    if (b.destroyed) return;
+    b.StopAllRoutines();
+    if (b.enabledCalled) {
+        b.enabledCalled = false;
+        b.OnDisable();
     }
+    b.destroyed = true;
+    b.OnDestroy();
 }
 
 bool HostObject::AnyPending(const std::vector<std::unique_ptr<HostObject>>& list) {
@@ -215,16 +216,9 @@ void HostObject::EraseDestroyed(std::vector<std::unique_ptr<HostObject>>& list) 
             object->Teardown();
             continue;
         }
+        // By index: a hook may add components to this object.
         for (size_t i = 0; i < object->components.size(); ++i) {
-            Behaviour& b = *object->components[i];
-            if (!b.destroyPending || b.destroyed) continue;
-            b.StopAllRoutines();
-            if (b.enabledCalled) {
-                b.enabledCalled = false;
-                b.OnDisable();
-            }
-            b.destroyed = true;
-            b.OnDestroy();
+            if (object->components[i]->destroyPending) TeardownBehaviour(*object->components[i]);
         }
         std::erase_if(object->components, [](const auto& b) { return b->destroyed; });
         EraseDestroyed(object->children);

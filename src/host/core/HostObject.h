@@ -97,6 +97,7 @@ class HostObject {
     void RefreshEnabled(Behaviour& behaviour);
     void NotifyActive(bool nowActive);
     void Teardown();
+    static void TeardownBehaviour(Behaviour& behaviour);
     void Walk(const std::function<void(const HostObject&)>& visit, bool includeInactive) const;
     static void EraseDestroyed(std::vector<std::unique_ptr<HostObject>>& list);
     static bool AnyPending(const std::vector<std::unique_ptr<HostObject>>& list);
