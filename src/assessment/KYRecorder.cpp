@@ -43,7 +43,12 @@ void KYRecorder::OnStart() {
     if (instance != this) return;
     Write("Recorder: Requesting recording permissions");
     std::vector<std::string> devices = host::Microphone::Devices();
-    if (!devices.empty()) microphoneName = devices.front();
+    if (!devices.empty()) {
+        microphoneName = devices.front();
+    } else {
+        // Said at once, so a missing microphone shows in the log before the first recording fails.
+        Write("Recorder: no microphone found", host::LogLevel::Warning);
+    }
 }
 
 void KYRecorder::OnDestroy() {
