@@ -1,0 +1,184 @@
+// Word import, set dealing, the refetch rate of the local word content, and the speech round trip.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+
+#include "accounts/settings/QVSettings.h"
+#include "content/ContentManager.h"
+#include "content/TTSManager.h"
+#include "host/backend/HeadlessHost.h"
+#include "host/core/HostObject.h"
+#include "host/core/Log.h"
+#include "host/net/Network.h"
+#include "host/util/Paths.h"
+#include "host/util/Prefs.h"
+#include "host/util/Random.h"
+#include "support/LocalServices.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The shipped word list (text and labels), read from the build's resources.
+std::vector<std::pair<std::string, std::vector<std::string>>> ShippedWords() {
+    std::vector<std::pair<std::string, std::vector<std::string>>> words;
+    std::ifstream in(zibbo::testsupport::BuildResourceDir() + "/words.tsv");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream columns(line);
+        std::string text, tts, labels;
+        std::getline(columns, text, '\t');
+        std::getline(columns, tts, '\t');
+        std::getline(columns, labels, '\t');
+        std::vector<std::string> split;
+        std::stringstream pieces(labels);
+        for (std::string label; pieces >> label;) split.push_back(label);
+        words.emplace_back(text, split);
+    }
+    return words;
+}
+
+std::string WordsJson(int count) {
+    auto shipped = ShippedWords();
+    auto categories = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+        const auto& [text, labels] = shipped[static_cast<size_t>(i) % shipped.size()];
+        categories.push_back({{"text", text},
+                              {"tts", text},
+                              {"imageURL", "http://127.0.0.1:8710/pictures/" + text + ".png"},
+                              {"metadata", {{"phonics", labels}}}});
+    }
+    return nlohmann::json{{"categories", categories}}.dump();
+}
+
+// A headless host with its own data folder, the network up and quiet logs.
+struct BenchHost {
+    BenchHost() {
+        host::Log::SetStderrLevel(host::LogLevel::Error);
+        host::Paths::SetDataDir(dir.Path() + "/data");
+        host::Prefs::Reload();
+        host::Network::SetForcedReachability(host::NetworkReachability::ViaLocalArea);
+        host::Random::Seed(1);
+    }
+    ~BenchHost() { host::Network::SetForcedReachability(std::nullopt); }
+    ContentManager& Manager(const std::string& wordsUrl) {
+        auto& manager = host::HostObject::Create("ContentManager").AddComponent<ContentManager>();
+        manager.wordsURL = wordsUrl;
+        return manager;
+    }
+
+    zibbo::testsupport::TempDir dir{"zibbo-bench-content", zibbo::testsupport::TempEnvironment::Redirect};
+    host::HeadlessHost host;
+};
+
+void BM_ImportThousandWordResponse(benchmark::State& state) {
+    BenchHost bench;
+    bench.Manager("http://127.0.0.1:9/unused");
+    auto json = WordsJson(1000);
+    for (auto _ : state) benchmark::DoNotOptimize(ContentManager::ImportWords(json));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * json.size()));
+}
+BENCHMARK(BM_ImportThousandWordResponse)->Unit(benchmark::kMillisecond);
+
+// Each deal starts from the same pool of 60 words (a vector copy of shared pointers), as after a fetch;
+// with 60 words no deal runs out of candidates and has to fetch.
+void BM_DealFullSet(benchmark::State& state) {
+    BenchHost bench;
+    auto& manager = bench.Manager("http://127.0.0.1:9/unused");
+    host::Log::SetStderrLevel(host::LogLevel::Error);
+    ContentManager::ImportWords(WordsJson(60));
+    auto pool = manager.words;
+    auto set = manager.GetSet(SetId::satipn);
+    int delivered = 0;
+    ContentManager::OnWordListLoaded.Subscribe([&](const std::vector<WordPtr>&) { ++delivered; });
+    for (auto _ : state) {
+        manager.words = pool;
+        ContentManager::GetWords(Set::Size, PhonicID::All(), set->phonics);
+    }
+    ContentManager::OnWordListLoaded.Clear();
+    if (delivered != state.iterations()) state.SkipWithError("a deal did not finish at once");
+}
+BENCHMARK(BM_DealFullSet)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// The app's pattern: completing a set deals the next set's words, and its intro deals them again for
+// the shuffled copy. Counts the deals and the single-word requests that needed a fresh word list.
+void BM_RefetchRateOfLocalWordContent(benchmark::State& state) {
+    BenchHost bench;
+    zibbo::testsupport::LocalServices services;
+    Quorvel::QVSettings::SetQuorvelURL(services.MakerUrl());
+    auto& manager = bench.Manager(services.BaseUrl() + "words/content");
+    bench.host.RunUntilReal([] { return ContentManager::contentFetched; }, 20);
+    int deals = 0, dealsRefetching = 0, refetches = 0, missing = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 7; ++k) {
+            auto set = manager.GetSet(static_cast<SetId>(1 << k));
+            for (const auto& record : {set, set->ShuffleSet()}) {
+                int fetchesBefore = 0;
+                std::set<Word*> before;
+                for (const auto& word : manager.words) before.insert(word.get());
+                int wordsDealt = 0;
+                auto counter = ContentManager::OnNextWord.Subscribe([&](const WordPtr& word) {
+                    ++wordsDealt;
+                    missing += word == nullptr;
+                    bool fresh = false;
+                    for (const auto& w : manager.words) fresh |= !before.contains(w.get());
+                    if (fresh) {
+                        ++fetchesBefore;
+                        before.clear();
+                        for (const auto& w : manager.words) before.insert(w.get());
+                    }
+                });
+                ContentManager::GetWords(Set::Size, PhonicID::All(), record->phonics);
+                bench.host.RunUntilReal([&] { return wordsDealt == Set::Size; }, 20);
+                ContentManager::OnNextWord.Unsubscribe(counter);
+                ++deals;
+                refetches += fetchesBefore;
+                dealsRefetching += fetchesBefore > 0;
+            }
+        }
+    }
+    state.counters["deals"] = deals;
+    state.counters["deals_refetching_pct"] = 100.0 * dealsRefetching / deals;
+    state.counters["refetches_per_word_pct"] = 100.0 * refetches / (deals * Set::Size);
+    state.counters["undealt_words"] = missing;
+}
+BENCHMARK(BM_RefetchRateOfLocalWordContent)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// Speech for a short word through the local services: request, synthesis, MP3 encoding, JSON,
+// temporary file and MP3 decoding. "fresh" speaks a different word each time (the service
+// synthesises), "cached" the same word (the service answers from its cache).
+void SpeechRoundTrip(benchmark::State& state, bool fresh) {
+    BenchHost bench;
+    zibbo::testsupport::LocalServices services;
+    Quorvel::QVSettings::SetQuorvelURL(services.MakerUrl());
+    auto words = ShippedWords();
+    int answers = 0;
+    bool failed = false;
+    TTSManager::OnClipDownloaded.Subscribe([&](const auto&, const auto&) { ++answers; });
+    TTSManager::OnClipDownloadFailed.Subscribe([&] {
+        failed = true;
+        ++answers;
+    });
+    size_t next = 0;
+    for (auto _ : state) {
+        int before = answers;
+        const auto& text = words[fresh ? next++ % words.size() : 0].first;
+        TTSManager::DownloadAudio(text, Quorvel::Locale::EN);
+        bench.host.RunUntilReal([&] { return answers > before; }, 20);
+    }
+    TTSManager::OnClipDownloaded.Clear();
+    TTSManager::OnClipDownloadFailed.Clear();
+    if (failed) state.SkipWithError("a speech download failed");
+}
+void BM_SpeechRoundTripFresh(benchmark::State& state) {
+    SpeechRoundTrip(state, true);
+}
+void BM_SpeechRoundTripCached(benchmark::State& state) {
+    SpeechRoundTrip(state, false);
+}
+BENCHMARK(BM_SpeechRoundTripFresh)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpeechRoundTripCached)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace

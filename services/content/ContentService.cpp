@@ -1,0 +1,167 @@
+#include "content/ContentService.h"
+
+#include <charconv>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "content/Mp3Encoder.h"
+#include "content/SpeechSynthesiser.h"
+#include "host/core/Log.h"
+#include "server/JsonAnswer.h"
+#include "server/ServiceContext.h"
+#include "server/ServiceUrl.h"
+
+namespace zibbo::services {
+namespace {
+
+constexpr const char* defaultWordContentPath = "/words/content";
+
+// The path part of the build's word-content address, so the service answers where the app asks.
+std::string ReadWordContentPath(const std::filesystem::path& resourceDir) {
+    std::ifstream in(resourceDir / "BuildSettings.json");
+    auto json = nlohmann::json::parse(in, nullptr, false);
+    std::string url = json.is_object() ? json.value("wordContentUrl", "") : "";
+    auto scheme = url.find("://");
+    auto path = scheme == std::string::npos ? std::string::npos : url.find('/', scheme + 3);
+    if (path == std::string::npos) return defaultWordContentPath;
+    return url.substr(path, url.find_first_of("?#", path) - path);
+}
+
+// Picture addresses are absolute and must reach this server the way the client did, so they are
+// built from the Host header when it is a plain host[:port], else from the listening address.
+std::string BaseUrl(const httplib::Request& request) {
+    static const std::regex plainHost(R"(^([A-Za-z0-9.\-]+|\[[0-9A-Fa-f:.]+\])(:[0-9]{1,5})?$)");
+    auto host = request.get_header_value("Host");
+    if (host.empty() || !std::regex_match(host, plainHost)) return ServiceUrl(request);
+    return std::string(request.ssl ? "https" : "http") + "://" + host + "/";
+}
+
+std::string PictureUrl(const std::string& baseUrl, const ContentWord& word) {
+    return baseUrl + "pictures/" + word.picture + ".png";
+}
+
+std::string JoinLabels(const std::vector<std::string>& labels) {
+    std::string joined;
+    for (const auto& label : labels) joined += (joined.empty() ? "" : " ") + label;
+    return joined;
+}
+
+nlohmann::json BytesAsJson(const std::string& bytes) {
+    auto data = nlohmann::json::array();
+    for (unsigned char byte : bytes) data.push_back(static_cast<int>(byte));
+    return data;
+}
+
+}  // namespace
+
+ContentService::ContentService(ServiceDb& db, const ServiceSettings& settings)
+    : settings(settings),
+      picturesDir(std::filesystem::path(settings.resourceDir) / "pictures"),
+      wordContentPath(ReadWordContentPath(settings.resourceDir)),
+      library(WordLibrary::Load(std::filesystem::path(settings.resourceDir) / "words.tsv", picturesDir)),
+      cache(db) {
+    host::Log::Info("Content service: " + std::to_string(library.Words().size()) + " words at " + wordContentPath);
+}
+
+bool ContentService::ReadCount(const httplib::Request& request, httplib::Response& response, int& count) {
+    count = defaultCount;
+    if (!request.has_param("count")) return true;
+    auto text = request.get_param_value("count");
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() || count < 0 || count > maxCount) {
+        SendError(response, 400, "count must be a whole number from 0 to " + std::to_string(maxCount));
+        return false;
+    }
+    return true;
+}
+
+std::vector<const ContentWord*> ContentService::Choose(int count) {
+    std::lock_guard lock(engineMutex);
+    return library.Choose(count, engine);
+}
+
+void ContentService::WordContent(const httplib::Request& request, httplib::Response& response) {
+    int count = 0;
+    if (!CheckMakerCredential(request, response, settings) || !ReadCount(request, response, count)) return;
+    auto baseUrl = BaseUrl(request);
+    auto categories = nlohmann::json::array();
+    for (const auto* word : Choose(count)) {
+        categories.push_back({{"text", word->text},
+                              {"tts", word->tts},
+                              {"imageURL", PictureUrl(baseUrl, *word)},
+                              {"metadata", {{"phonics", word->labels}}}});
+    }
+    SendJson(response, 200, {{"categories", categories}});
+}
+
+void ContentService::CategoryContent(const httplib::Request& request, httplib::Response& response) {
+    int count = 0;
+    if (!CheckMakerCredential(request, response, settings) || !ReadCount(request, response, count)) return;
+    if (request.matches[1] != settings.appId) {
+        SendError(response, 404, "No content for this application");
+        return;
+    }
+    auto baseUrl = BaseUrl(request);
+    auto categories = nlohmann::json::array();
+    for (const auto* word : Choose(count)) {
+        categories.push_back({{"text", word->text},
+                              {"tts", word->tts},
+                              {"imageUrl", PictureUrl(baseUrl, *word)},
+                              {"metadata", JoinLabels(word->labels)}});
+    }
+    SendJson(response, 200, {{"categories", categories}});
+}
+
+void ContentService::Speech(const httplib::Request& request, httplib::Response& response) {
+    if (!CheckMakerCredential(request, response, settings)) return;
+    auto text = request.get_param_value("text");
+    auto voiceName = request.get_param_value("voice");
+    auto espeakVoice = SpeechSynthesiser::EspeakVoice(voiceName);
+    if (text.empty() || text.size() > maxSpeechText) {
+        SendError(response, 400, "text must have 1 to " + std::to_string(maxSpeechText) + " bytes");
+        return;
+    }
+    if (!espeakVoice) {
+        SendError(response, 400, "Unknown voice");
+        return;
+    }
+    SendSpeech(text, voiceName, *espeakVoice, response);
+}
+
+void ContentService::SendSpeech(const std::string& text, const std::string& voiceName, const std::string& espeakVoice,
+                                httplib::Response& response) {
+    auto mp3 = cache.Find(text, voiceName);
+    if (!mp3) {
+        auto samples = SpeechSynthesiser::Speak(text, espeakVoice);
+        if (!samples) {
+            SendError(response, 500, "Speech synthesis failed");
+            return;
+        }
+        if (samples->empty()) {
+            SendError(response, 422, "Nothing could be synthesised for this text");
+            return;
+        }
+        mp3 = Mp3Encoder::Encode(*samples, SpeechSynthesiser::SampleRate());
+        if (mp3->empty()) {
+            SendError(response, 500, "MP3 encoding failed");
+            return;
+        }
+        cache.Store(text, voiceName, *mp3);
+    }
+    SendJson(response, 200, {{"data", BytesAsJson(*mp3)}});
+}
+
+void ContentService::Picture(const httplib::Request& request, httplib::Response& response) const {
+    std::ifstream in(picturesDir / (request.matches[1].str() + ".png"), std::ios::binary);
+    if (!in) {
+        SendError(response, 404, "No such picture");
+        return;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    response.set_content(bytes.str(), "image/png");
+}
+
+}  // namespace zibbo::services

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Phonic.h"
+#include "content/PhonicID.h"
+#include "content/Set.h"
+#include "content/SetId.h"
+#include "content/Word.h"
+#include "host/audio/AudioClip.h"
+#include "host/core/Behaviour.h"
+#include "host/core/Event.h"
+#include "host/ui/Picture.h"
+
+// The process-wide word content manager: fetches word lists (keeping the last good one in the
+// preference store), deals words under phonics constraints, downloads word pictures, and holds the
+// catalogue of phonics and sets.
+class ContentManager : public host::Behaviour {
+  public:
+    static constexpr const char* LatestContentKey = "LatestContent";
+
+    // Settings; the defaults come from the build.
+    std::string wordsURL;
+    int wordFetchCount = 30;
+    // The catalogue (content configuration).
+    std::vector<SetPtr> sets;
+    std::vector<Phonic> phonics;
+    // Words with packaged pictures and sounds, offered while the device has no network.
+    std::vector<WordPtr> defaultWords;
+    // The pool that words are dealt from; every import replaces it.
+    std::vector<WordPtr> words;
+    PhonicID phonicCheck = PhonicID::None();
+    std::vector<WordPtr> tempWords;
+    int tempWordsIndex = 0;
+
+    ContentManager();
+
+    static inline ContentManager* instance = nullptr;
+    static inline bool contentFetched = false;
+    static inline host::Event<std::string, std::shared_ptr<host::Picture>> OnSpriteDownloaded;
+    static inline host::Event<std::string, std::shared_ptr<host::AudioClip>> OnAudioDownloaded;
+    // A single-word request dealt this word; an empty pointer when no word could satisfy it.
+    static inline host::Event<WordPtr> OnNextWord;
+    static inline host::Event<std::vector<WordPtr>> OnWordListLoaded;
+
+    static ContentManager* Instance() { return instance; }
+    // The pool while the device reports a network, the default words while it reports none.
+    static const std::vector<WordPtr>& Words();
+
+    static void GetContent();
+    // Replaces the pool with the words of a word-content response. A response that is not a word
+    // list, or holds no usable word, keeps the pool and returns false (the reason is logged).
+    static bool ImportWords(const std::string& wordsJson);
+    static void GetWord(PhonicRef coveredPhonics, PhonicRef mustContain);
+    static void GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain);
+    static void FetchImage(const std::string& id, const std::string& url);
+
+    const Phonic* GetPhonic(const PhonicRef& id) const;
+    const Phonic* GetPhonic(const std::string& s) const;
+    const Phonic* GetRandomPhonic(const PhonicRef& options) const;
+    SetPtr GetSet(SetId id) const;
+    PhonicID GetContainedPhonics(SetId setId) const;
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+  private:
+    static ContentManager* Require(const char* operation);
+    bool Import(const std::string& wordsJson);
+    void ReportCoverage() const;
+    std::vector<WordPtr> Matching(const PhonicID& covered, const PhonicID& mustContain) const;
+
+    host::Routine _GetContent();
+    host::Routine _GetWord(PhonicRef coveredPhonics, PhonicRef mustContain);
+    host::Routine _GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain);
+    host::Routine _FetchImage(std::string id, std::string url);
+
+    bool duplicate = false;
+    host::EventHandle collectorHandle = 0;
+};

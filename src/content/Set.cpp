@@ -1,0 +1,95 @@
+#include "content/Set.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "content/ContentManager.h"
+#include "host/util/Random.h"
+
+Set::~Set() {
+    StopListening();
+}
+
+PhonicID Set::Phonics() const {
+    PhonicID mask("", 0);
+    for (const auto& id : phonics) mask = mask | id;
+    return mask;
+}
+
+bool Set::WordsLoaded() const {
+    if (words.empty()) return false;
+    for (const auto& word : words) {
+        if (!word || !word->DataLoaded()) return false;
+    }
+    return true;
+}
+
+std::shared_ptr<Set> Set::ShuffleSet() const {
+    auto shuffled = std::make_shared<Set>();
+    shuffled->id = id;
+    std::vector<PhonicRef> remaining(phonics.begin(), phonics.begin() + std::min<size_t>(Size, phonics.size()));
+    for (size_t slot = 0; slot < shuffled->phonics.size() && !remaining.empty(); ++slot) {
+        auto index = static_cast<size_t>(host::Random::Range(0, static_cast<int>(remaining.size())));
+        shuffled->phonics[slot] = remaining[index];
+        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    return shuffled;
+}
+
+void Set::LoadWords() {
+    StopListening();
+    listHandle = ContentManager::OnWordListLoaded.Subscribe(
+        [this](const std::vector<WordPtr>& newWords) { OnWordListLoaded(newWords); });
+    ContentManager::GetWords(Size, PhonicID::All(), phonics);
+}
+
+void Set::OnWordListLoaded(const std::vector<WordPtr>& newWords) {
+    StopListening();
+    words = newWords;
+    for (const auto& word : words) {
+        if (word) word->LoadWord();
+    }
+}
+
+void Set::StopListening() {
+    if (listHandle == 0) return;
+    ContentManager::OnWordListLoaded.Unsubscribe(listHandle);
+    listHandle = 0;
+}
+
+void Set::BeforeSave() {
+    phonicsSerialized.clear();
+    for (size_t i = 0; i < phonics.size() && i < static_cast<size_t>(Size); ++i) {
+        if (i > 0) phonicsSerialized += ' ';
+        phonicsSerialized += std::to_string(phonics[i] ? phonics[i]->Value() : 0);
+    }
+}
+
+void Set::AfterLoad() {
+    phonics.clear();
+    std::stringstream pieces(phonicsSerialized);
+    for (std::string piece; std::getline(pieces, piece, ' ');) {
+        phonics.push_back(PhonicID::FromValue(std::strtoll(piece.c_str(), nullptr, 10)));
+    }
+}
+
+nlohmann::json Set::ToJson() {
+    BeforeSave();
+    auto wordList = nlohmann::json::array();
+    for (const auto& word : words) wordList.push_back(word ? word->ToJson() : nlohmann::json());
+    return {{"id", static_cast<int32_t>(id)}, {"phonicsSerialized", phonicsSerialized}, {"words", wordList}};
+}
+
+std::shared_ptr<Set> Set::FromJson(const nlohmann::json& json) {
+    auto set = std::make_shared<Set>();
+    if (!json.is_object()) return set;
+    set->id = static_cast<SetId>(json.value("id", 0) & static_cast<int32_t>(SetId::All));
+    set->phonicsSerialized = json.value("phonicsSerialized", "");
+    set->AfterLoad();
+    if (auto it = json.find("words"); it != json.end() && it->is_array()) {
+        set->words.clear();
+        for (const auto& word : *it) set->words.push_back(word.is_object() ? Word::FromJson(word) : nullptr);
+    }
+    return set;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "content/PhonicID.h"
+#include "host/audio/AudioClip.h"
+#include "host/core/Event.h"
+#include "host/ui/Picture.h"
+
+// A word the child reads and says: its text, speech text, picture and the phonics it contains.
+// Words have identity (the content manager removes a dealt word by identity), so they live behind
+// a WordPtr and are not copied.
+class Word {
+  public:
+    Word() = default;
+    // Empty labels are skipped; a label naming no phonic keeps an absent entry.
+    Word(std::string wordText, std::string ttsText, std::string imageUrl, const std::vector<std::string>& phonicLabels);
+    ~Word();
+    Word(const Word&) = delete;
+    Word& operator=(const Word&) = delete;
+
+    std::string text;
+    std::string tts;
+    std::string imageURL;
+    std::shared_ptr<host::Picture> illustration;
+    std::shared_ptr<host::AudioClip> audio;
+    std::vector<PhonicRef> phonics;
+    std::vector<std::string> phonicsSerial;
+
+    const std::string& Text() const { return text; }
+    const std::string& TTS() const { return tts; }
+    const std::shared_ptr<host::Picture>& Illustration() const { return illustration; }
+    const std::shared_ptr<host::AudioClip>& Audio() const { return audio; }
+    const std::vector<PhonicRef>& PhonicsList() const { return phonics; }
+    PhonicID Phonics() const;
+    bool DataLoaded() const { return illustration != nullptr; }
+
+    // Asks the content manager for the picture unless it is already loaded.
+    void LoadWord();
+    void UnloadWord();
+
+    void BeforeSave();
+    void AfterLoad();
+    // The persisted fields (text, tts, imageURL, phonicsSerial); the picture and clip are not.
+    nlohmann::json ToJson();
+    static std::shared_ptr<Word> FromJson(const nlohmann::json& json);
+
+  private:
+    void OnPictureDelivered(const std::string& id, const std::shared_ptr<host::Picture>& picture);
+    void StopListening();
+
+    host::EventHandle pictureHandle = 0;
+};
+
+using WordPtr = std::shared_ptr<Word>;

@@ -1,0 +1,62 @@
+#include "content/quorvel/Category.h"
+
+#include <nlohmann/json.hpp>
+
+#include "content/quorvel/ContentManager.h"
+
+namespace Quorvel {
+namespace {
+
+std::optional<std::string> PlainText(const nlohmann::json& element, const char* key) {
+    if (!element.is_object()) return std::nullopt;
+    auto it = element.find(key);
+    if (it == element.end() || it->is_null()) return std::nullopt;
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_structured()) return std::string();
+    return it->dump();
+}
+
+}  // namespace
+
+Category::Category(const nlohmann::json& categoryJson)
+    : text(PlainText(categoryJson, "text")),
+      tts(PlainText(categoryJson, "tts")),
+      imageURL(PlainText(categoryJson, "imageUrl")),
+      metadata(PlainText(categoryJson, "metadata")) {}
+
+Category::Category(std::string fullText, std::string keytextToSpeech, std::string url, std::string m_data)
+    : text(std::move(fullText)),
+      tts(std::move(keytextToSpeech)),
+      imageURL(std::move(url)),
+      metadata(std::move(m_data)) {}
+
+Category::~Category() {
+    StopListening();
+}
+
+void Category::GetImage() {
+    StopListening();
+    pictureHandle = ContentManager::OnSpriteDownloaded.Subscribe(
+        [this](const std::string& id, const std::shared_ptr<host::Picture>& picture) {
+            OnPictureDelivered(id, picture);
+        });
+    ContentManager::FetchImage(Text(), imageURL.value_or(""));
+}
+
+void Category::OnPictureDelivered(const std::string& id, const std::shared_ptr<host::Picture>& picture) {
+    if (id != Text()) return;
+    StopListening();
+    if (!picture) {
+        GetImage();
+        return;
+    }
+    illustration = picture;
+}
+
+void Category::StopListening() {
+    if (pictureHandle == 0) return;
+    ContentManager::OnSpriteDownloaded.Unsubscribe(pictureHandle);
+    pictureHandle = 0;
+}
+
+}  // namespace Quorvel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/quorvel/Category.h"
+#include "host/audio/AudioClip.h"
+#include "host/core/Behaviour.h"
+#include "host/core/Event.h"
+#include "host/ui/Picture.h"
+
+namespace Quorvel {
+
+// The general category content manager: fetches a batch of items for this app, deals them one at a
+// time at random, and downloads pictures and audio for them.
+class ContentManager : public host::Behaviour {
+  public:
+    bool contentFetched = false;
+    int categoryFetchCount = 30;
+
+    static inline ContentManager* instance = nullptr;
+    static inline std::vector<CategoryPtr> categories;
+    static inline host::Event<std::string, std::shared_ptr<host::Picture>> OnSpriteDownloaded;
+    static inline host::Event<std::shared_ptr<host::AudioClip>, std::string> OnAudioDownloaded;
+    static inline host::Event<CategoryPtr> OnNextCategory;
+    // Declared for listeners; the manager does not raise it.
+    static inline host::Event<std::string> OnContentFetched;
+
+    static ContentManager* Instance() { return instance; }
+    static bool ContentFetched() { return instance && instance->contentFetched; }
+
+    static void FetchContent(int count);
+    static void ImportContent(const std::string& json);
+    static void NextSentence();
+    static void FetchImage(const std::string& id, const std::string& url);
+    static void FetchAudio(const std::string& id, const std::string& url);
+
+  protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+  private:
+    static ContentManager* Require(const char* operation);
+    host::Routine _FetchContent(int count);
+    host::Routine _NextSentence();
+    host::Routine _FetchImage(std::string id, std::string url);
+    host::Routine _FetchAudio(std::string id, std::string url);
+
+    bool duplicate = false;
+};
+
+}  // namespace Quorvel

@@ -1,0 +1,103 @@
+#include <mutex>
+
+#include "ContentTestSupport.h"
+#include "assessment/KYSettings.h"
+#include "content/quorvel/ContentManager.h"
+#include "host/core/Log.h"
+#include "support/LocalHttpServer.h"
+#include "support/LocalServices.h"
+
+using content_test::ContentTest;
+
+namespace {
+
+class QuorvelContentTest : public ContentTest {
+  protected:
+    QuorvelContentTest() { ClearQuorvel(); }
+    ~QuorvelContentTest() override {
+        ClearQuorvel();
+        KrelbyLabs::KYSettings::ResetToDefaults();
+    }
+    static void ClearQuorvel() {
+        Quorvel::ContentManager::OnSpriteDownloaded.Clear();
+        Quorvel::ContentManager::OnAudioDownloaded.Clear();
+        Quorvel::ContentManager::OnNextCategory.Clear();
+        Quorvel::ContentManager::categories.clear();
+    }
+    Quorvel::ContentManager& AddQuorvel() {
+        return host::HostObject::Create("QVContent").AddComponent<Quorvel::ContentManager>();
+    }
+};
+
+TEST_F(QuorvelContentTest, FetchesThisAppsItemsFromTheLocalServicesAndDealsThemOnce) {
+    zibbo::testsupport::LocalServices services;
+    Quorvel::QVSettings::SetQuorvelURL(services.MakerUrl());
+    KrelbyLabs::KYSettings::SetAppId(services.Settings().appId);
+    auto& manager = AddQuorvel();
+    ASSERT_TRUE(host.RunUntilReal([&] { return Quorvel::ContentManager::categories.size() == 30; }, 20));
+    EXPECT_TRUE(manager.contentFetched);
+
+    std::vector<Quorvel::CategoryPtr> dealt;
+    Quorvel::ContentManager::OnNextCategory.Subscribe([&](const Quorvel::CategoryPtr& item) { dealt.push_back(item); });
+    Quorvel::ContentManager::NextSentence();
+    ASSERT_EQ(dealt.size(), 1u);
+    EXPECT_EQ(Quorvel::ContentManager::categories.size(), 29u);
+    auto item = dealt.front();
+    EXPECT_FALSE(item->Metadata().empty());
+    item->GetImage();
+    ASSERT_TRUE(host.RunUntilReal([&] { return item->Illustration() != nullptr; }, 20));
+    EXPECT_EQ(item->Illustration()->Width(), 256);
+}
+
+TEST_F(QuorvelContentTest, AsksForTheCountOfThisAppAndDealsTheLastItemBeforeFetchingAgain) {
+    std::mutex mutex;
+    std::vector<std::string> targets;
+    zibbo::testsupport::LocalHttpServer server;
+    server.Routes().Get(R"(/quorvel/content/.*)", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        targets.push_back(request.target);
+        response.set_content(R"({"categories":[{"text":"sun","tts":"sun","imageUrl":"u","metadata":{"a":1}}]})",
+                             "application/json");
+    });
+    server.Start();
+    Quorvel::QVSettings::SetQuorvelURL(server.Url("/quorvel/"));
+    KrelbyLabs::KYSettings::SetAppId("abc");
+    AddQuorvel();
+    ASSERT_TRUE(host.RunUntilReal([&] { return Quorvel::ContentManager::categories.size() == 1; }, 10));
+    EXPECT_EQ(Quorvel::ContentManager::categories[0]->Metadata(), "") << "an object member reads as empty text";
+    EXPECT_EQ(Quorvel::ContentManager::categories[0]->imageURL, "u");
+
+    Quorvel::CategoryPtr dealt;
+    Quorvel::ContentManager::OnNextCategory.Subscribe([&](const Quorvel::CategoryPtr& item) { dealt = item; });
+    Quorvel::ContentManager::NextSentence();
+    ASSERT_TRUE(dealt);
+    EXPECT_EQ(dealt->Text(), "sun");
+    EXPECT_TRUE(Quorvel::ContentManager::categories.empty());
+    dealt = nullptr;
+    Quorvel::ContentManager::NextSentence();
+    ASSERT_TRUE(host.RunUntilReal([&] { return dealt != nullptr; }, 10));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(targets, (std::vector<std::string>{"/quorvel/content/abc?count=30", "/quorvel/content/abc?count=30"}));
+}
+
+TEST_F(QuorvelContentTest, MissingMembersStayAbsentAndFailedAudioIsDeliveredEmpty) {
+    Quorvel::Category item(nlohmann::json::parse(R"({"text":"sun","metadata":[1]})"));
+    EXPECT_FALSE(item.tts);
+    EXPECT_FALSE(item.imageURL);
+    EXPECT_EQ(item.metadata, "");
+
+    AddQuorvel();
+    host::LogCapture log;
+    bool delivered = false;
+    Quorvel::ContentManager::OnAudioDownloaded.Subscribe(
+        [&](const std::shared_ptr<host::AudioClip>& clip, const std::string& id) {
+            EXPECT_FALSE(clip);
+            EXPECT_EQ(id, "sun");
+            delivered = true;
+        });
+    Quorvel::ContentManager::FetchAudio("sun", "http://127.0.0.1:1/sun.mp3");
+    ASSERT_TRUE(host.RunUntilReal([&] { return delivered; }, 10));
+    EXPECT_TRUE(log.Contains("Download failed: "));
+}
+
+}  // namespace
