@@ -80,23 +80,23 @@ std::filesystem::path AppOptions::ConfigFile() {
 std::string AppOptions::Usage() {
     std::ostringstream out;
     out << "Usage: zibbo [options]\n";
-    for (const auto& spec : Specs()) {
-        std::string left = std::string("  --") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
-        out << left << std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') << spec.help << "\n";
+    for (const auto& option : Specs()) {
+        std::string left = std::string("  --") + option.name + (option.value ? std::string(" ") + option.value : "");
+        out << left << std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') << option.help << "\n";
     }
     out << "Settings may also be written as \"name = value\" lines in " << ConfigFile().string() << ".\n";
     return out.str();
 }
 
 bool AppOptions::Apply(const std::string& name, const std::string& value, bool hasValue, std::string& error) {
-    for (const auto& spec : Specs()) {
-        if (name != spec.name) continue;
-        if (spec.value && !hasValue) {
-            error = "--" + name + " needs " + spec.value;
+    for (const auto& option : Specs()) {
+        if (name != option.name) continue;
+        if (option.value && !hasValue) {
+            error = "--" + name + " needs " + option.value;
             return false;
         }
-        if (!spec.set(*this, value)) {
-            error = "--" + name + ": not a valid " + (spec.value ? spec.value : "value") + ": " + value;
+        if (!option.set(*this, value)) {
+            error = "--" + name + ": not a valid " + (option.value ? option.value : "value") + ": " + value;
             return false;
         }
         return true;
@@ -139,8 +139,8 @@ bool AppOptions::Parse(int argc, char** argv, std::string& error) {
             name = name.substr(0, eq);
             hasValue = true;
         } else {
-            for (const auto& spec : Specs()) {
-                if (name == spec.name && spec.value && i + 1 < argc) {
+            for (const auto& option : Specs()) {
+                if (name == option.name && option.value && i + 1 < argc) {
                     value = argv[++i];
                     hasValue = true;
                 }

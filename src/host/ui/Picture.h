@@ -7,7 +7,7 @@
 
 namespace host {
 
-// An RGBA8 image in memory (a "texture" to the Parts). Encode/decode via stb.
+// An RGBA8 image in memory (what the screens call a texture). Encode/decode via stb.
 class Picture {
   public:
     static std::shared_ptr<Picture> Create(int width, int height);
