@@ -46,11 +46,6 @@ void RaiseIfHeard(ResultDelegate& event, const SubmissionResult& result) {
 
 }  // namespace
 
-KYCommunicationsManager& KYCommunicationsManager::Instance() {
-    if (!instance) host::HostObject::Create("_KYUploadManager").AddComponent<KYCommunicationsManager>();
-    return *instance;
-}
-
 int32_t KYCommunicationsManager::UploadIdFor(const std::string& path) {
     uint32_t hash = 2166136261u;
     for (unsigned char c : path) hash = (hash ^ c) * 16777619u;
@@ -87,21 +82,15 @@ void KYCommunicationsManager::Write(const std::string& line, bool error) {
 void KYCommunicationsManager::OnCreate() {
     userAgent = BuildUserAgent();
     Write(std::string(prefix) + "User-agent header - " + userAgent);
-    if (instance && instance != this) {
-        host::HostObject::Destroy(*this);
-        return;
-    }
-    instance = this;
-    registered = true;
-    if (!Object().Parent()) host::HostObject::DontDestroyOnLoad(Object());
+    if (!RegisterInstance()) return;
     RestoreQueue();
 }
 
 void KYCommunicationsManager::OnDestroy() {
-    if (!registered) return;
+    if (!IsInstance()) return;
     PersistQueue();
     Write(std::string(prefix) + " " + std::to_string(krelbyQueue.size()) + " queue items saved");
-    instance = nullptr;
+    UnregisterInstance();
 }
 
 std::vector<QueueEntry> KYCommunicationsManager::Queue() const {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assessment/KYTypes.h"
-#include "host/core/Behaviour.h"
+#include "host/core/SingleInstance.h"
 #include "host/net/WebRequest.h"
 
 namespace KrelbyLabs {
@@ -15,14 +15,13 @@ namespace KrelbyLabs {
 // Talks to the assessment service: the upload queue of recordings to score (kept in the preference
 // store under "KYQueue" after every change, so a crash loses nothing) and the account and result
 // requests. Every answer comes through one of the process-wide events below.
-class KYCommunicationsManager : public host::Behaviour {
+class KYCommunicationsManager : public host::SingleInstance<KYCommunicationsManager> {
   public:
     // Gives the child's token for a user name, or "" while it is not known (profiles set this, so that
     // entries restored from an earlier run, which carry no token, can upload).
     using TokenResolver = std::function<std::string(const std::string& userName)>;
 
-    static KYCommunicationsManager& Instance();
-    static bool HasInstance() { return instance != nullptr; }
+    static constexpr const char* InstanceObjectName = "_KYUploadManager";
 
     static int32_t AddToQueue(QueueEntry newItem);
     static void Authenticate(const std::string& username, const std::string& password, UserType userType);
@@ -88,7 +87,6 @@ class KYCommunicationsManager : public host::Behaviour {
     std::shared_ptr<host::WebRequest> Prepare(std::shared_ptr<host::WebRequest> request, bool bearer) const;
     void ProcessKrelbyResponse(const std::string& response, SubmissionResult& result, bool upload);
 
-    static inline KYCommunicationsManager* instance = nullptr;
     static inline TokenResolver tokenResolver;
 
     std::string userAgent;
@@ -96,7 +94,6 @@ class KYCommunicationsManager : public host::Behaviour {
     std::vector<QueuedItem> krelbyQueue;
     uint64_t nextKey = 1;
     bool uploadingToKrelby = false;
-    bool registered = false;
 };
 
 }  // namespace KrelbyLabs

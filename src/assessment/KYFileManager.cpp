@@ -22,23 +22,9 @@ std::string FolderPart(const std::string& relativePath) {
 
 }  // namespace
 
-KYFileManager& KYFileManager::Instance() {
-    if (!instance) host::HostObject::Create("_KYFileManager").AddComponent<KYFileManager>();
-    return *instance;
-}
+void KYFileManager::OnCreate() { RegisterInstance(); }
 
-void KYFileManager::OnCreate() {
-    if (instance && instance != this) {
-        host::HostObject::Destroy(*this);
-        return;
-    }
-    instance = this;
-    if (!Object().Parent()) host::HostObject::DontDestroyOnLoad(Object());
-}
-
-void KYFileManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void KYFileManager::OnDestroy() { UnregisterInstance(); }
 
 void KYFileManager::Write(const std::string& line, host::LogLevel level) {
     KrelbyManager::Write(DebugFlag::FileManager, line, level);

@@ -6,16 +6,16 @@
 
 #include "assessment/KYTypes.h"
 #include "host/audio/AudioClip.h"
-#include "host/core/Behaviour.h"
+#include "host/core/SingleInstance.h"
 #include "host/core/Log.h"
 
 namespace KrelbyLabs {
 
 // The assessment client's recordings on disk: trims and saves clips as WAV files in a folder per
 // child under the persistent data directory, loads them back and deletes them.
-class KYFileManager : public host::Behaviour {
+class KYFileManager : public host::SingleInstance<KYFileManager> {
   public:
-    static inline KYFileManager* instance = nullptr;
+    static constexpr const char* InstanceObjectName = "_KYFileManager";
     static inline const std::string prefix = "file://";
 
     static inline StringDelegate OnFileSaved;
@@ -23,8 +23,6 @@ class KYFileManager : public host::Behaviour {
     static inline AudioDelegate OnFileLoadSuccess;
     // Raised instead of OnFileSaved when the file could not be written, with the reason.
     static inline StringDelegate OnFileSaveFailed;
-
-    static KYFileManager& Instance();
 
     // Runs to completion: OnFileSaved (or OnFileSaveFailed) is raised before it returns.
     static void SaveFile(const std::shared_ptr<host::AudioClip>& clip, const std::string& relativePath,

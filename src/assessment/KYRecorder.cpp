@@ -24,18 +24,8 @@ float MeanAbsolute(const std::vector<float>& samples) {
 
 }  // namespace
 
-KYRecorder& KYRecorder::Instance() {
-    if (!instance) host::HostObject::Create("_KYRecorder").AddComponent<KYRecorder>();
-    return *instance;
-}
-
 void KYRecorder::OnCreate() {
-    if (instance && instance != this) {
-        host::HostObject::Destroy(*this);
-        return;
-    }
-    instance = this;
-    if (!Object().Parent()) host::HostObject::DontDestroyOnLoad(Object());
+    if (!RegisterInstance()) return;
     targetThreshold = currentThreshold = KYSettings::DefaultVolumeThreshold();
 }
 
@@ -51,9 +41,7 @@ void KYRecorder::OnStart() {
     }
 }
 
-void KYRecorder::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void KYRecorder::OnDestroy() { UnregisterInstance(); }
 
 void KYRecorder::Write(const std::string& line, host::LogLevel level) {
     KrelbyManager::Write(DebugFlag::Recorder, line, level);

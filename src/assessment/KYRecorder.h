@@ -6,7 +6,7 @@
 
 #include "assessment/KYTypes.h"
 #include "host/audio/AudioClip.h"
-#include "host/core/Behaviour.h"
+#include "host/core/SingleInstance.h"
 #include "host/core/Log.h"
 
 namespace KrelbyLabs {
@@ -14,9 +14,9 @@ namespace KrelbyLabs {
 // The single microphone recorder: runs the capture into one buffer, follows its write position
 // each frame, raises events when the input level crosses the threshold, cuts clips out of the
 // buffer (across its end too) and calibrates the threshold to the speaker.
-class KYRecorder : public host::Behaviour {
+class KYRecorder : public host::SingleInstance<KYRecorder> {
   public:
-    static inline KYRecorder* instance = nullptr;
+    static constexpr const char* InstanceObjectName = "_KYRecorder";
     static inline float targetThreshold = 0;
     static inline float currentThreshold = 0;
     static inline bool aboveThreshold = false;
@@ -30,7 +30,6 @@ class KYRecorder : public host::Behaviour {
     static inline AudioDelegate OnRecordEnd;
     static inline StatusDelegate OnCalibrationComplete;
 
-    static KYRecorder& Instance();
     static bool RecordingAllowed();
     static bool IsRecording();
     static int CurrentSample();

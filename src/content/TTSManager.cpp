@@ -46,23 +46,11 @@ std::filesystem::path TemporaryFile() {
 
 }  // namespace
 
-TTSManager& TTSManager::Instance() {
-    if (!instance) host::HostObject::Create("_TTSManager").AddComponent<TTSManager>();
-    return *instance;
-}
-
 void TTSManager::OnCreate() {
-    if (instance && instance != this) {
-        host::HostObject::Destroy(*this);
-        return;
-    }
-    instance = this;
-    host::HostObject::DontDestroyOnLoad(Object());
+    RegisterInstance();
 }
 
-void TTSManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void TTSManager::OnDestroy() { UnregisterInstance(); }
 
 void TTSManager::SetVoice(Quorvel::Locale languageCode) {
     Instance().voiceID = VoiceFor(languageCode);

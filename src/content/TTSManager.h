@@ -6,22 +6,20 @@
 #include "content/VoiceID.h"
 #include "content/quorvel/Locale.h"
 #include "host/audio/AudioClip.h"
-#include "host/core/Behaviour.h"
+#include "host/core/SingleInstance.h"
 #include "host/core/Event.h"
 
 // Speaks text through the maker's speech-synthesis endpoint: the MP3 bytes arrive inside JSON, go
 // to a temporary file under "<data>/wavs/", are decoded to a clip and the file is deleted.
-class TTSManager : public host::Behaviour {
+class TTSManager : public host::SingleInstance<TTSManager> {
   public:
     VoiceID voiceID = VoiceID::Salli;
 
-    static inline TTSManager* instance = nullptr;
+    static constexpr const char* InstanceObjectName = "_TTSManager";
     // A clip is ready (the string is always empty).
     static inline host::Event<std::shared_ptr<host::AudioClip>, std::string> OnClipDownloaded;
     static inline host::Event<> OnClipDownloadFailed;
 
-    // The manager, created as "_TTSManager" on first use.
-    static TTSManager& Instance();
     static void SetVoice(Quorvel::Locale languageCode);
     // Needs a subscriber to OnClipDownloaded; the voice is the current voiceID, not `locale`.
     static void DownloadAudio(const std::string& text, Quorvel::Locale locale);
