@@ -120,7 +120,8 @@ void KYCommunicationsManager::RestoreQueue() {
     size_t count = 0;
     for (const auto& element : stored) {
         if (auto entry = KYQueueStore::FromJson(element)) {
-            krelbyQueue.push_back(QueuedItem{std::move(*entry), nextKey++, true});
+            std::string stored = KYQueueStore::ToText(*entry);
+            krelbyQueue.push_back(QueuedItem{std::move(*entry), std::move(stored), nextKey++, true});
             ++count;
         }
     }
@@ -131,8 +132,9 @@ void KYCommunicationsManager::RestoreQueue() {
 
 // The whole queue is written and committed on every change: a crash or kill then loses nothing.
 void KYCommunicationsManager::PersistQueue() const {
-    auto entries = nlohmann::json::array();
-    for (const auto& item : krelbyQueue) entries.push_back(KYQueueStore::ToJson(item.entry));
+    std::vector<const std::string*> entries;
+    entries.reserve(krelbyQueue.size());
+    for (const auto& item : krelbyQueue) entries.push_back(&item.stored);
     KYQueueStore::Save(entries);
 }
 
@@ -141,7 +143,8 @@ int32_t KYCommunicationsManager::AddToQueue(QueueEntry newItem) {
     Write(std::string(prefix) + " Adding " + newItem.path + " to queue");
     newItem.uploadId = UploadIdFor(newItem.path);
     int32_t uploadId = newItem.uploadId;
-    self.krelbyQueue.push_back(QueuedItem{std::move(newItem), self.nextKey++});
+    std::string stored = KYQueueStore::ToText(newItem);
+    self.krelbyQueue.push_back(QueuedItem{std::move(newItem), std::move(stored), self.nextKey++});
     self.PersistQueue();
     self.StartUploadsIfIdle();
     return uploadId;

@@ -59,6 +59,7 @@ class KYCommunicationsManager : public host::SingleInstance<KYCommunicationsMana
   private:
     struct QueuedItem {
         QueueEntry entry;
+        std::string stored;          // the entry's stored text (its fields never change once queued)
         uint64_t key = 0;            // tells apart entries with equal paths
         bool restored = false;       // from an earlier run: waits quietly for its token
         bool tokenReported = false;  // the missing token was already answered as a failure

@@ -60,8 +60,23 @@ std::optional<QueueEntry> KYQueueStore::FromJson(const nlohmann::json& item) {
     return entry;
 }
 
+std::string KYQueueStore::ToText(const QueueEntry& entry) {
+    return ToJson(entry).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void KYQueueStore::Save(const nlohmann::json& entries) {
     host::Prefs::SetString(Key, entries.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    host::Prefs::Save();
+}
+
+void KYQueueStore::Save(const std::vector<const std::string*>& entryTexts) {
+    std::string text = "[";
+    for (size_t i = 0; i < entryTexts.size(); ++i) {
+        if (i > 0) text += ',';
+        text += *entryTexts[i];
+    }
+    text += ']';
+    host::Prefs::SetString(Key, text);
     host::Prefs::Save();
 }
 

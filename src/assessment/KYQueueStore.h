@@ -19,8 +19,12 @@ class KYQueueStore {
     // Empty optional when the value is not an object; members of the wrong kind read as absent.
     static std::optional<QueueEntry> FromJson(const nlohmann::json& item);
 
+    // The stored text of one entry.
+    static std::string ToText(const QueueEntry& entry);
     // Writes the array text and commits the preference store at once.
     static void Save(const nlohmann::json& entries);
+    // The same for entries already turned into text with ToText, so a save does not rebuild them.
+    static void Save(const std::vector<const std::string*>& entryTexts);
     // The stored text, or empty optional when there is none.
     static std::optional<std::string> Load();
 };
