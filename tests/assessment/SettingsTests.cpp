@@ -2,9 +2,11 @@
 
 #include <cctype>
 
+#include "accounts/settings/QVSettings.h"
 #include "assessment/KYSettings.h"
 #include "host/core/Log.h"
 #include "host/util/BuildSettings.h"
+#include "host/util/Crypto.h"
 #include "host/util/DeviceInfo.h"
 #include "host/util/Paths.h"
 #include "host/util/Prefs.h"
@@ -113,4 +115,16 @@ TEST_F(SettingsTest, DebugOutputSwitchesTheSettingsLines) {
     KYSettings::SetDebugOutput(static_cast<int>(DebugFlag::Settings));
     KYSettings::LoadFromJSON(nlohmann::json{{"bufferSize", 9}});
     EXPECT_TRUE(log.Contains("KYSettings: Loading remote Krelby configuration: \n{\"bufferSize\":9}"));
+}
+
+TEST_F(SettingsTest, MakerCredentialIsTheBuildCredentialInStandardBase64) {
+    const std::string credential = host::BuildSettings::Get("makerCredential");
+    ASSERT_EQ(credential.size(), 34u);
+    EXPECT_EQ(credential[10], ':');
+    const std::string encoded = Quorvel::QVSettings::QuorvelCredentials();
+    EXPECT_EQ(encoded, Quorvel::QVSettings::QuorvelCredentials());
+    EXPECT_EQ(host::Base64Decode(encoded), credential);
+    EXPECT_EQ(encoded.size(), 48u);  // 34 bytes: 12 groups, the last padded with "="
+    EXPECT_EQ(encoded.back(), '=');
+    EXPECT_EQ(Quorvel::QVSettings::QuorvelAPIPath(), Quorvel::QVSettings::QuorvelURL());
 }
