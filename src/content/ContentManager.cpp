@@ -38,7 +38,8 @@ std::vector<std::string> PhonicLabels(const nlohmann::json& element) {
     return labels;
 }
 
-// A label that names no phonic would leave the word unable to be dealt for it; such words are left out.
+// A label that names no phonic adds nothing to the word, which is still dealt for its other phonics;
+// the warning points at the content to mend.
 WordPtr BuildWord(const nlohmann::json& element) {
     auto labels = PhonicLabels(element);
     auto text = TextMember(element, "text");
@@ -46,7 +47,6 @@ WordPtr BuildWord(const nlohmann::json& element) {
         if (!label.empty() && !PhonicID::FromString(label)) {
             host::Log::Warning("Content manager: word \"" + text + "\" has an unknown phonic label \"" + label +
                                "\"; skipped");
-            return nullptr;
         }
     }
     return std::make_shared<Word>(text, TextMember(element, "tts"), TextMember(element, "imageURL"), labels);
@@ -131,7 +131,7 @@ host::Routine ContentManager::_GetContent() {
     }
     if (!WebOutcome::Succeeded(*request)) {
         host::Log::Error("Code: " + std::to_string(static_cast<int64_t>(request->Status())) +
-                         ", Error: " + request->Error());
+                         ", Error: " + WebOutcome::ErrorText(*request));
     }
     if (!host::Prefs::HasKey(LatestContentKey)) co_return;
     host::Log::Warning("Loading cached content");

@@ -85,7 +85,7 @@ host::Routine TTSManager::_DownloadAudio(std::string text) {
     std::string problem;
     auto bytes = ClipBytes(request->Text(), problem);
     if (bytes.empty()) {
-        Fail("Could not retrieve audio from TTS endpoint - Error code: 200; message: " + problem);
+        Fail("Could not encode audio - Error code: 200; message: " + problem);
         co_return;
     }
     auto file = TemporaryFile();

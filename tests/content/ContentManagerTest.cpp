@@ -116,7 +116,8 @@ TEST_F(ContentTest, AFailedFetchWithoutACachedListImportsNothing) {
     ScriptedWords endpoint;
     endpoint.Answer(500, "{}");
     auto& manager = AddManager(endpoint.Url());
-    ASSERT_TRUE(host.RunUntilReal([&] { return endpoint.requests == 1 && log.Contains("Code: 500"); }, 10));
+    ASSERT_TRUE(
+        host.RunUntilReal([&] { return endpoint.requests == 1 && log.Contains("Code: 500, Error: HTTP 500"); }, 10));
     host.RunFrames(2);
     EXPECT_FALSE(ContentManager::contentFetched);
     EXPECT_TRUE(manager.words.empty());
@@ -163,13 +164,17 @@ TEST_F(ContentTest, CoverageGapsAreLoggedInBitOrderUntilSomeImportCoversThem) {
     EXPECT_EQ(manager.words.size(), 40u);
 }
 
-TEST_F(ContentTest, WordsWithUnknownLabelsAreSkippedWithAWarning) {
+TEST_F(ContentTest, UnknownLabelsAreSkippedWithAWarningAndTheWordIsStillDealt) {
     auto& manager = AddManager("http://127.0.0.1:9/unused");
     host::LogCapture log;
     ASSERT_TRUE(ContentManager::ImportWords(WordsJson({{"cat", {"c", "a", "t"}}, {"sun", {"s", "u", "n"}}})));
-    ASSERT_EQ(manager.words.size(), 1u);
-    EXPECT_EQ(manager.words[0]->Text(), "sun");
+    ASSERT_EQ(manager.words.size(), 2u);
+    EXPECT_EQ(manager.words[0]->Phonics().Value(), 0x6);
     EXPECT_TRUE(log.Contains("word \"cat\" has an unknown phonic label \"c\"; skipped"));
+    auto words = DealList(1, {PhonicID::a()});
+    ASSERT_EQ(words.size(), 1u);
+    ASSERT_TRUE(words[0]);
+    EXPECT_EQ(words[0]->Text(), "cat");
 }
 
 TEST_F(ContentTest, MalformedOrEmptyWordContentKeepsThePool) {

@@ -148,9 +148,11 @@ TEST_F(TTSManagerTest, UnusableAnswersRaiseTheFailureAndLeaveNoFile) {
     };
     for (const auto& [status, body, line] : std::vector<Case>{
              {500, "{\"error\":\"down\"}", "Could not retrieve audio from TTS endpoint - Error code: 500"},
-             {200, "not json", "the answer is not JSON"},
-             {200, "{\"data\":[]}", "holds no audio bytes"},
-             {200, "{\"other\":[1,2]}", "holds no audio bytes"},
+             {200, "not json", "Could not encode audio - Error code: 200; message: the answer is not JSON"},
+             {200, "{\"data\":[]}",
+              "Could not encode audio - Error code: 200; message: the answer holds no audio bytes"},
+             {200, "{\"other\":[1,2]}",
+              "Could not encode audio - Error code: 200; message: the answer holds no audio bytes"},
              {200, notMp3, "Could not encode audio - Error code: 200"},
          }) {
         endpoint.Answer(status, body);
