@@ -92,8 +92,8 @@ std::optional<User> User::FromJson(const nlohmann::json& record, std::string& er
     return user;
 }
 
-nlohmann::json User::ToJson() const {
-    nlohmann::json record = nlohmann::json::object();
+nlohmann::ordered_json User::ToJson() const {
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
     record["userName"] = userName;
     record["userToken"] = userToken;
     record["currentSet"] = std::to_string(static_cast<int32_t>(currentSet));
@@ -103,9 +103,9 @@ nlohmann::json User::ToJson() const {
     record["audioLocations"] = audioLocations;
     record["lastReadWords"] = lastReadWords;
 
-    nlohmann::json logged = record;
+    nlohmann::ordered_json logged = record;
     logged["userToken"] = "<withheld>";
-    host::Log::Info(logged.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    host::Log::Info(logged.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     return record;
 }
 

@@ -23,8 +23,8 @@ class User {
 
     // Reads a stored profile; empty with `error` set when the record cannot be read.
     static std::optional<User> FromJson(const nlohmann::json& record, std::string& error);
-    // The stored form; also writes it to the debug log with the token withheld.
-    nlohmann::json ToJson() const;
+    // The stored form, members in their stored order; also writes it to the debug log with the token withheld.
+    nlohmann::ordered_json ToJson() const;
 
     const std::string& UserName() const { return userName; }
     const std::string& UserToken() const { return userToken; }

@@ -41,8 +41,8 @@ std::string ScalarMember(const nlohmann::json& object, const char* name) {
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
-std::string Dump(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string Dump(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ void UserManager::MigrateCurrentUserKey() {
 }
 
 bool UserManager::Save() {
-    nlohmann::json records = nlohmann::json::array();
+    nlohmann::ordered_json records = nlohmann::ordered_json::array();
     for (const auto& user : state.users) records.push_back(user->ToJson());
     host::Prefs::SetString(UsersKey, Dump(records));
     if (state.currentUser) host::Prefs::SetString(CurrentUserKey, state.currentUser->userName);

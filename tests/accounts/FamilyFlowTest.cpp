@@ -126,7 +126,7 @@ TEST_F(FamilyFlowTest, AFamilyCreatedOnTheServiceKeepsItsChildrenAndProgressAcro
     anna->AddClip("s_word", "file://" + (host::Paths::DataDir() / "Anna" / "sun0.wav").string(), false);
     anna->CompleteSet();
     ASSERT_TRUE(UserManager::Save());
-    nlohmann::json annaBefore = anna->ToJson();
+    auto annaBefore = anna->ToJson();
 
     Restart();
     StartApp();

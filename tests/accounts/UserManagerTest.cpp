@@ -55,7 +55,7 @@ TEST_F(UserManagerTest, ProfilesSurviveARestartIntact) {
     anna->AddClip("s", "file:///data/Anna/s.wav", true);
     anna->ReadWord("s", "Anna/s.png");
     anna->SetLastTimeShown();
-    nlohmann::json before = anna->ToJson();
+    auto before = anna->ToJson();
     UserManager::SetUser("Zoë \"Bee\" O'Neil");
     ASSERT_TRUE(UserManager::Save());
 

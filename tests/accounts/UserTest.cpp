@@ -160,7 +160,11 @@ TEST_F(UserTest, TheStoredFormWritesEveryScalarAsTextAndLogsNoToken) {
     EXPECT_EQ(record.at("completedSets"), "5");
     EXPECT_EQ(record.at("userToken"), "secret-child-token");
     EXPECT_EQ(record.at("lastTimeShown"), "0001-01-01 00:00:00");
-    EXPECT_TRUE(log.Contains("\"userName\":\"Anna\""));
+    std::vector<std::string> members;
+    for (const auto& member : record.items()) members.push_back(member.key());
+    EXPECT_EQ(members, (std::vector<std::string>{"userName", "userToken", "currentSet", "completedSets",
+                                                 "lastTimeShown", "totalScore", "audioLocations", "lastReadWords"}));
+    EXPECT_TRUE(log.Contains("{\"userName\":\"Anna\",\"userToken\":\"<withheld>\""));
     EXPECT_FALSE(log.Contains("secret-child-token"));
 }
 
