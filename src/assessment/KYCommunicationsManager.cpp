@@ -200,7 +200,7 @@ host::Routine KYCommunicationsManager::_Upload(QueuedItem item) {
     std::string clip;
     if (!ReadClip(entry.path, clip)) {
         Write(std::string(prefix) + "File not found at " + entry.path, true);
-        RaiseLocalFailure(item);
+        if (item.CallerWaits()) RaiseLocalFailure(item);
         RemoveItem(item.key);
         co_return;
     }
@@ -225,7 +225,7 @@ host::Routine KYCommunicationsManager::_Upload(QueuedItem item) {
     result.responseCode = static_cast<int32_t>(request->Status());
     result.rawResponse = request->Text();
     if (request->Status() == 200) {
-        ProcessKrelbyResponse(request->Text(), result, true);
+        ProcessKrelbyResponse(request->Text(), result);
     } else {
         Write(std::string(prefix) + "Error with submission " + entry.path +
                   " - code: " + std::to_string(request->Status()) + "  " +
@@ -234,16 +234,15 @@ host::Routine KYCommunicationsManager::_Upload(QueuedItem item) {
         result.success = false;
         result.error = request->Error();
         result.resultId = "N\\A";
-        RaiseIfHeard(OnUploadComplete, result);
     }
+    if (item.CallerWaits()) RaiseIfHeard(OnUploadComplete, result);
     // The entry leaves the stored queue before its file goes, so a kill in between never re-sends a
     // clip that no longer exists.
     RemoveItem(item.key);
     if (entry.deleteFileAfterUpload) KYFileManager::DeleteFile(entry.path);
 }
 
-void KYCommunicationsManager::ProcessKrelbyResponse(const std::string& response, SubmissionResult& result,
-                                                    bool upload) {
+void KYCommunicationsManager::ProcessKrelbyResponse(const std::string& response, SubmissionResult& result) {
     if (response.empty()) {
         result.success = false;
     } else {
@@ -256,7 +255,6 @@ void KYCommunicationsManager::ProcessKrelbyResponse(const std::string& response,
             Write(std::string(prefix) + "Error parsing response JSON; " + Shortened(response), true);
         }
     }
-    RaiseIfHeard(upload ? OnUploadComplete : OnResultFetched, result);
 }
 
 // ---- Requests ----------------------------------------------------------------------------------
@@ -422,15 +420,15 @@ host::Routine KYCommunicationsManager::_RetrieveResult(int requestId, std::strin
     result.responseCode = static_cast<int32_t>(request->Status());
     result.rawResponse = request->Text();
     if (request->Status() == 200) {
-        ProcessKrelbyResponse(request->Text(), result, false);
-        co_return;
+        ProcessKrelbyResponse(request->Text(), result);
+    } else {
+        Write(std::string(prefix) + "Error retrieving results for sample " + sampleId +
+                  " - code: " + std::to_string(request->Status()) + " - " +
+                  KYResponseCode::GetErrorMessage(request->Status()) + ", " + Shortened(request->Text()),
+              true);
+        result.success = false;
+        result.error = request->Error();
     }
-    Write(std::string(prefix) + "Error retrieving results for sample " + sampleId +
-              " - code: " + std::to_string(request->Status()) + " - " +
-              KYResponseCode::GetErrorMessage(request->Status()) + ", " + Shortened(request->Text()),
-          true);
-    result.success = false;
-    result.error = request->Error();
     RaiseIfHeard(OnResultFetched, result);
 }
 

@@ -63,6 +63,10 @@ class KYCommunicationsManager : public host::SingleInstance<KYCommunicationsMana
         uint64_t key = 0;            // tells apart entries with equal paths
         bool restored = false;       // from an earlier run: waits quietly for its token
         bool tokenReported = false;  // the missing token was already answered as a failure
+
+        // Callers take the next answer after their AddToQueue as their own, so an entry whose caller
+        // is gone (an earlier run) or was already answered uploads without raising a second answer.
+        bool CallerWaits() const { return !restored && !tokenReported; }
     };
 
     static std::string BuildUserAgent();
@@ -86,7 +90,8 @@ class KYCommunicationsManager : public host::SingleInstance<KYCommunicationsMana
     host::Routine _RetrieveResult(int requestId, std::string sampleId);
 
     std::shared_ptr<host::WebRequest> Prepare(std::shared_ptr<host::WebRequest> request, bool bearer) const;
-    void ProcessKrelbyResponse(const std::string& response, SubmissionResult& result, bool upload);
+    // Reads a 200 answer into the result; the caller raises it.
+    void ProcessKrelbyResponse(const std::string& response, SubmissionResult& result);
 
     static inline TokenResolver tokenResolver;
 

@@ -86,19 +86,17 @@ TEST_F(QueueKillTest, AClipQueuedWhenTheAppIsKilledUploadsOnRestart) {
     KrelbyLabs::KYSettings::SetApiURL(services.AssessmentUrl());
     KrelbyLabs::KYSettings::SetAppKey(services.Settings().appKey);
     Restart();
-    auto& got = CollectResults();
     auto queue = KYCommunicationsManager::Instance().Queue();
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].subjects, std::vector<std::string>{"cat"});
 
-    // Profiles come in and know the child's token.
+    // Profiles come in and know the child's token; the service scores and keeps the clip.
     KYCommunicationsManager::SetTokenResolver(
         [&](const std::string& name) { return name == "Anna" ? anna->token : ""; });
-    ASSERT_TRUE(RunUntilResults(1, 30));
-    EXPECT_TRUE(got[0].success) << got[0].rawResponse;
-    ASSERT_EQ(got[0].categories.size(), 1u);
-    EXPECT_EQ(got[0].categories[0].category, "cat");
-    EXPECT_TRUE(KYCommunicationsManager::Instance().Queue().empty());
+    ASSERT_TRUE(host.RunUntilReal([] { return KYCommunicationsManager::Instance().Queue().empty(); }, 30));
+    auto scored = store.Results(zibbo::services::ResultQuery{signIn.accountId, anna->token, "cat"});
+    ASSERT_EQ(scored.size(), 1u);
+    EXPECT_EQ(scored[0].at("results").at(0).at("category"), "cat");
     EXPECT_FALSE(std::filesystem::exists(queue[0].path.substr(7)));
 }
 

@@ -275,12 +275,15 @@ TEST_F(QueueTest, EntryWithoutTokenWaitsWithoutHoldingUpTheOthers) {
     EXPECT_EQ(got[1].subjects, std::vector<std::string>{"sat"});
     ASSERT_EQ(KYCommunicationsManager::Instance().Queue().size(), 1u);
 
+    // Once the token is known the entry uploads; its caller already had its answer, so none follows.
     KYCommunicationsManager::SetTokenResolver(
         [](const std::string& name) { return name == "Anna" ? "anna-token-123456" : ""; });
-    ASSERT_TRUE(RunUntilResults(3));
-    EXPECT_TRUE(got[2].success);
+    ASSERT_TRUE(host.RunUntilReal([] { return KYCommunicationsManager::Instance().Queue().empty(); }, 20));
+    ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(server.Requests().back().get_file_value("user_token").content, "anna-token-123456");
-    EXPECT_TRUE(KYCommunicationsManager::Instance().Queue().empty());
+    host.RunFrames(5);
+    EXPECT_EQ(got.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(LocalPath(waiting)));
 }
 
 TEST_F(QueueTest, QueueIsStoredOnEveryChange) {
@@ -342,10 +345,43 @@ TEST_F(QueueTest, RestoredQueueComesBackInOrderAndWaitsForItsTokens) {
     EXPECT_TRUE(got.empty());
     EXPECT_TRUE(server.Requests().empty());
 
+    // Once the profiles know the child they upload in order; nobody of this run waits for their answers.
     KYCommunicationsManager::SetTokenResolver([](const std::string&) { return std::string("anna-token-123456"); });
-    ASSERT_TRUE(RunUntilResults(3));
-    EXPECT_EQ(got[0].subjects, std::vector<std::string>{"w0"});
-    EXPECT_EQ(got[2].subjects, std::vector<std::string>{"w2"});
+    ASSERT_TRUE(host.RunUntilReal([] { return KYCommunicationsManager::Instance().Queue().empty(); }, 20));
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(requests[i].get_file_value("category").content, "w" + std::to_string(i));
+    EXPECT_TRUE(got.empty());
+}
+
+TEST_F(QueueTest, AfterARestartACallerGetsTheAnswerForItsOwnEntry) {
+    comm_test::ScriptedServer server(ScoreFirstCategory);
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    std::string earlier = WriteClip("earlier");
+    KYCommunicationsManager::AddToQueue(Entry(earlier, "old", SampleType::Sentence, ""));
+    Restart();
+    // The profiles come in later: the restored entry is ready when the lesson's entry is added.
+    bool profilesLoaded = false;
+    KYCommunicationsManager::SetTokenResolver(
+        [&](const std::string&) { return profilesLoaded ? "anna-token-123456" : ""; });
+    host.RunFrames(5);
+    profilesLoaded = true;
+
+    // As the lesson does: subscribe just before adding, take the first answer, unsubscribe.
+    std::optional<SubmissionResult> answer;
+    host::EventHandle handle = 0;
+    handle = KYCommunicationsManager::OnUploadComplete.Subscribe([&](SubmissionResult result) {
+        KYCommunicationsManager::OnUploadComplete.Unsubscribe(handle);
+        answer = std::move(result);
+    });
+    std::string current = WriteClip("current");
+    int32_t id = KYCommunicationsManager::AddToQueue(Entry(current, "new"));
+    ASSERT_TRUE(host.RunUntilReal([&] { return answer.has_value(); }, 20));
+    EXPECT_EQ(answer->uploadId, id);
+    EXPECT_EQ(answer->subjects, std::vector<std::string>{"new"});
+    EXPECT_EQ(answer->resultId, "r-new");
+    EXPECT_EQ(server.Requests().size(), 2u);  // the earlier clip was uploaded too
+    EXPECT_FALSE(std::filesystem::exists(LocalPath(earlier)));
 }
 
 TEST_F(QueueTest, QueueSurvivesARestartOfTheApp) {
