@@ -24,7 +24,7 @@ class Singleton : public host::Behaviour {
                                "' already destroyed on application quit. Won't create again - returning null.");
             return nullptr;
         }
-        std::lock_guard<std::mutex> guard(_lock);
+        std::lock_guard<std::recursive_mutex> guard(_lock);
         if (!_instance) {
             auto found = host::HostObject::FindObjectsOfType<T>();
             if (!found.empty()) _instance = found.front();
@@ -68,6 +68,7 @@ class Singleton : public host::Behaviour {
     }
 
     static inline T* _instance = nullptr;
-    static inline std::mutex _lock;
+    // Recursive: a T whose creation hooks ask for Instance() re-enters on the same thread.
+    static inline std::recursive_mutex _lock;
     static inline bool applicationIsQuitting = false;
 };

@@ -8,18 +8,31 @@
 
 class StoreHandOff : public Singleton<StoreHandOff> {};
 
+// Asks for its own instance while it is being created, as a manager that registers itself does.
+class SelfReferring : public Singleton<SelfReferring> {
+  public:
+    SelfReferring* seenAtCreate = nullptr;
+
+  protected:
+    void OnCreate() override { seenAtCreate = Instance(); }
+};
+
 namespace {
 
 class SingletonTest : public ::testing::Test {
   protected:
     SingletonTest() {
         StoreHandOff::ResetState();
+        SelfReferring::ResetState();
         host::SceneManager::Register("Title", [] { host::HostObject::Create("TitleRoot"); });
         host::SceneManager::Register("Listen", [] { host::HostObject::Create("ListenRoot"); });
         host::SceneManager::Register("WithStore",
                                      [] { host::HostObject::Create("Store").AddComponent<StoreHandOff>(); });
     }
-    ~SingletonTest() override { StoreHandOff::ResetState(); }
+    ~SingletonTest() override {
+        StoreHandOff::ResetState();
+        SelfReferring::ResetState();
+    }
 
     void Load(const std::string& scene) {
         host::SceneManager::LoadScene(scene);
@@ -40,6 +53,14 @@ TEST_F(SingletonTest, CreatedInstanceSurvivesTwoLoads) {
     Load("Title");
     EXPECT_EQ(StoreHandOff::Instance(), store);
     EXPECT_EQ(host::HostObject::FindObjectsOfType<StoreHandOff>().size(), 1u);
+}
+
+TEST_F(SingletonTest, AnInstanceAskingForItselfWhileCreatedGetsItself) {
+    Load("Title");
+    SelfReferring* created = SelfReferring::Instance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->seenAtCreate, created);
+    EXPECT_EQ(host::HostObject::FindObjectsOfType<SelfReferring>().size(), 1u);
 }
 
 TEST_F(SingletonTest, TakesTheInstanceAlreadyInTheScene) {

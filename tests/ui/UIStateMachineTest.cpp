@@ -12,6 +12,7 @@
 #include "host/ui/UiFactory.h"
 #include "ui/GameEvent.h"
 #include "ui/GameEventListener.h"
+#include "ui/StateLoader.h"
 #include "ui/UIState.h"
 #include "ui/UIStateMachine.h"
 #include "ui/UIStateTransitioner.h"
@@ -171,6 +172,18 @@ TEST_F(UIStateMachineTest, AScreenDestroyedWithItsSceneIsCreatedAgain) {
     f.Run("<");  // Back only shows: a state without a screen stays empty
     f.Run("B");
     EXPECT_EQ(f.moments, "hide B; show B; ");
+}
+
+TEST_F(UIStateMachineTest, StateLoaderOnAScreenEntersItsStateAfterTheDelay) {
+    f.Run("A");
+    auto& loader = f.states["A"]->ActiveObject()->AddComponent<StateLoader>();  // finds A's transitioner
+    loader.targetState = f.states["B"].get();
+    loader.LoadStateAfterDelay(0.5f);
+    host.RunSeconds(0.4);
+    EXPECT_EQ(f.machine->ActiveState()->Name(), "A");
+    host.RunSeconds(0.2);
+    EXPECT_EQ(f.machine->ActiveState()->Name(), "B");
+    EXPECT_EQ(f.History(), "A");
 }
 
 TEST_F(UIStateMachineTest, BackKeyRaisesTheEventOnEveryFrameItIsHeld) {
