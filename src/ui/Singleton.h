@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,6 +8,7 @@
 #include "host/core/Behaviour.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
+#include "host/core/TypeName.h"
 
 // The single instance of a behaviour type T (T derives from Singleton<T>): found in the loaded
 // objects or created to survive scene loads. Once an instance is destroyed (at the latest when
@@ -60,12 +58,7 @@ class Singleton : public host::Behaviour {
     }
 
   private:
-    static std::string TypeName() {
-        int status = 0;
-        std::unique_ptr<char, void (*)(void*)> readable(
-            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
-        return status == 0 && readable ? readable.get() : typeid(T).name();
-    }
+    static std::string TypeName() { return host::TypeName(typeid(T)); }
 
     static inline T* _instance = nullptr;
     // Recursive: a T whose creation hooks ask for Instance() re-enters on the same thread.

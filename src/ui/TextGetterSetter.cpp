@@ -1,25 +1,17 @@
 #include "ui/TextGetterSetter.h"
 
-#include <cxxabi.h>
 
-#include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
+#include "host/core/TypeName.h"
 #include "host/ui/InputField.h"
 #include "host/ui/Text.h"
 #include "ui/StringObject.h"
 
 namespace {
-
-std::string TypeName(const host::Behaviour& behaviour) {
-    const char* mangled = typeid(behaviour).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    return status == 0 && readable ? readable.get() : mangled;
-}
 
 }  // namespace
 
@@ -50,7 +42,7 @@ void TextGetterSetter::SetTextFromObjects() {
             field->SetText(shown);
             field->ForceLabelUpdate();
         } else {
-            host::Log::Error(TypeName(*box.target) +
+            host::Log::Error(host::TypeName(typeid(*box.target)) +
                              " is not a supported target; choose a text label or a text input field as target.");
         }
     }
