@@ -1,7 +1,6 @@
 #include "ui/TextGetterSetter.h"
 
 
-#include <memory>
 #include <typeinfo>
 
 #include "host/core/HostObject.h"
