@@ -50,7 +50,7 @@ void KYFileManager::SaveFile(const std::shared_ptr<host::AudioClip>& clip, const
                                       KYSettings::SampleRate(), 0);
     }
     const std::string name =
-        host::Paths::DataDir().string() + "/" + FolderPart(relativePath) + host::Paths::SafeComponent(fileName);
+        SavWav::DataFolder().string() + "/" + FolderPart(relativePath) + host::Paths::SafeComponent(fileName);
     if (!SavWav::Save(name, *toWrite)) {
         Write("File manager: File not saved to " + name, host::LogLevel::Error);
         OnFileSaveFailed.Invoke("Could not write " + name + ".wav");
@@ -73,13 +73,16 @@ void KYFileManager::LoadFile(const std::string& relativePath, const std::string&
 
 host::Routine KYFileManager::_LoadFile(std::string path) {
     std::filesystem::path file = LocalPath(path);
-    if (file.empty()) {
+    auto load = file.empty() ? nullptr : host::AudioFileLoad::Start(file);
+    // Callers may set up their wait after LoadFile returns, so no answer comes within the call,
+    // not even for a refusal or a read that fails before the routine first waits.
+    co_await host::NextFrame{};
+    if (!load) {
         std::string error = "Path " + path + " is outside the data folder";
         Write("File manager: File not loaded - " + error, host::LogLevel::Warning);
         OnFileLoadFailed.Invoke(error);
         co_return;
     }
-    auto load = host::AudioFileLoad::Start(file);
     co_await *load;
     if (!load->ReadError().empty()) {
         Write("File manager: File not loaded - " + load->ReadError(), host::LogLevel::Warning);

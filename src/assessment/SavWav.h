@@ -31,8 +31,11 @@ class SavWav {
     static void ConvertAndWrite(std::string& file, const host::AudioClip& clip);
     static void WriteHeader(std::string& file, const host::AudioClip& clip);
 
-    // Where Save puts `filename`, or an empty path when a relative name would leave the data directory.
+    // Where Save puts `filename`, or an empty path when it lies outside the data directory.
     static std::filesystem::path Resolve(const std::string& filename);
+    // The persistent data directory as an absolute path, so the addresses built on it are absolute
+    // and a relative data directory is not joined onto itself.
+    static std::filesystem::path DataFolder();
 };
 
 }  // namespace KrelbyLabs

@@ -136,6 +136,31 @@ TEST_F(FileManagerTest, DamagedFilesAreNotAudioFilesAndSayWhy) {
     }
 }
 
+TEST_F(FileManagerTest, AnAddressOutsideTheDataFolderIsRefusedInALaterFrame) {
+    const std::string outside = dir.Path() + "/outside.wav";
+    std::ofstream(outside, std::ios::binary)
+        << zibbo::testsupport::SpeechFixture::WavBytes(std::vector<int16_t>(400, 3000), Rate);
+    std::string answer = Load("", "file://" + outside);
+    EXPECT_EQ(answer, "Path file://" + outside + " is outside the data folder");
+    EXPECT_EQ(loaded, nullptr);
+}
+
+TEST_F(FileManagerTest, ARelativeDataFolderIsNotNestedInItself) {
+    struct WorkingFolder {
+        fs::path previous = fs::current_path();
+        ~WorkingFolder() { fs::current_path(previous); }
+    } restore;
+    fs::current_path(dir.Path());
+    host::Paths::SetDataDir("rel");
+    std::string address = Save(host::AudioClip::FromSamples("rec", Level(0.1, 0.5f), 1, Rate), "Ann", "cat", false);
+    const std::string file = dir.Path() + "/rel/Ann/cat.wav";
+    EXPECT_TRUE(fs::exists(file)) << address;
+    EXPECT_EQ(address, "file://" + fs::weakly_canonical(file).string());
+    ASSERT_EQ(Load("", address), "loaded");
+    KYFileManager::DeleteFile(address);
+    EXPECT_FALSE(fs::exists(file));
+}
+
 TEST_F(FileManagerTest, LoadWithoutSuccessHandlerIsLoggedOnly) {
     std::string address = Save(host::AudioClip::FromSamples("rec", Level(0.1, 0.5f), 1, Rate), "Ann", "x", false);
     host::LogCapture log;

@@ -104,6 +104,24 @@ TEST_F(RecorderTest, DefaultRecordingEndsByItselfAfterTenSeconds) {
     EXPECT_EQ(ends[0].second, "");
 }
 
+TEST_F(RecorderTest, ARecordingStartedBeforeTheFirstFrameIsStillFollowedAndStopped) {
+    // The first call makes the recorder, which only picks its device name on its first frame.
+    int ends = 0;
+    KYRecorder::OnRecordEnd.Subscribe([&](auto, const std::string&) { ++ends; });
+    KYRecorder::StartRecording(false, 0);
+    host.RunFrames(2);
+    ASSERT_EQ(KYRecorder::microphoneName, "Headless Microphone");
+    EXPECT_TRUE(KYRecorder::IsRecording());
+    mic.Speak(Noise(0.3), Rate);
+    host.RunSeconds(0.3);
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(ends, 0);
+    KYRecorder::StopRecording(0);
+    host.RunFrames(3);
+    EXPECT_FALSE(mic.IsCapturing());
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(RecorderTest, LengthIsRoundedUpToWholeSecondsAndStopWaitsItsDelay) {
     MakeRecorder();
     host::LogCapture log;

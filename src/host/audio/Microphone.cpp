@@ -45,7 +45,9 @@ std::shared_ptr<AudioClip> Microphone::Start(const std::string& device, bool loo
 }
 
 bool Microphone::Matches(const std::string& device) {
-    return device.empty() || device == capture.device;
+    // One capture runs at a time, so a capture on the default device ("") answers to any name: a
+    // caller that learns the device's name after starting still finds and ends its capture.
+    return device.empty() || capture.device.empty() || device == capture.device;
 }
 
 int Microphone::GetPosition(const std::string& device) {

@@ -119,6 +119,13 @@ TEST_F(MicrophoneTest, NamedDevicesAndEnd) {
     EXPECT_TRUE(Microphone::IsRecording("Back"));
     Microphone::End("Back");
     EXPECT_FALSE(Microphone::IsRecording(""));
+
+    // A capture on the default device is found and ended by the name learnt afterwards.
+    ASSERT_NE(Microphone::Start("", true, 1, Rate), nullptr);
+    EXPECT_TRUE(Microphone::IsRecording("Front"));
+    Microphone::End("Front");
+    EXPECT_FALSE(Microphone::IsRecording(""));
+    EXPECT_FALSE(backend->IsCapturing());
 }
 
 }  // namespace
