@@ -1,5 +1,7 @@
 #include "assessment/KYCommunicationsManager.h"
 
+#include <filesystem>
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -34,9 +36,10 @@ std::string WithoutParentheses(std::string text) {
     return text;
 }
 
+// The stored queue can be edited, so a clip is read only from inside the data folder; anything
+// else could send any file of the device to the service.
 bool ReadClip(const std::string& address, std::string& bytes) {
-    constexpr std::string_view scheme = "file://";
-    std::string path = address.starts_with(scheme) ? address.substr(scheme.size()) : address;
+    std::filesystem::path path = KYFileManager::LocalPath(address);
     return !path.empty() && host::Paths::ReadFile(path, bytes);
 }
 

@@ -13,6 +13,7 @@
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/util/DeviceInfo.h"
+#include "support/TempDir.h"
 
 using KrelbyLabs::KYCommunicationsManager;
 using KrelbyLabs::SampleType;
@@ -257,6 +258,20 @@ TEST_F(QueueTest, UnreadableFileIsAnsweredAsFailedAndLeavesTheQueue) {
     EXPECT_TRUE(log.Contains("KY communications manager: File not found at " + missing));
     EXPECT_TRUE(got[1].success);
     EXPECT_TRUE(KYCommunicationsManager::Instance().Queue().empty());
+}
+
+TEST_F(QueueTest, AFileOutsideTheDataFolderIsNeverSent) {
+    comm_test::ScriptedServer server(ScoreFirstCategory);
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    zibbo::testsupport::TempDir elsewhere;
+    const std::string secret = elsewhere.Path() + "/private.wav";
+    ASSERT_TRUE(host::Paths::WriteFileAtomic(secret, "not for the service"));
+    auto& got = CollectResults();
+    KYCommunicationsManager::AddToQueue(Entry("file://" + secret, "cat"));
+    ASSERT_TRUE(RunUntilResults(1));
+    EXPECT_FALSE(got[0].success);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(std::filesystem::exists(secret));
 }
 
 TEST_F(QueueTest, EntryWithoutTokenWaitsWithoutHoldingUpTheOthers) {
