@@ -84,19 +84,23 @@ void BM_Drain200ClipsAgainstLocalService(benchmark::State& state) {
 
     constexpr int clips = 200;
     double drainSeconds = 0;
+    int scored = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::optional<host::HeadlessHost> host(std::in_place);
         for (int i = 0; i < clips; ++i) {
-            SpeechFixture::WriteWav(dir.Path() + "/clip" + std::to_string(i) + ".wav", pcm);
+            SpeechFixture::WriteWav(dir.Path() + "/data/clip" + std::to_string(i) + ".wav", pcm);
         }
         int done = 0;
-        KYCommunicationsManager::OnUploadComplete.Subscribe([&](KrelbyLabs::SubmissionResult) { ++done; });
+        KYCommunicationsManager::OnUploadComplete.Subscribe([&](KrelbyLabs::SubmissionResult result) {
+            ++done;
+            scored += result.success ? 1 : 0;
+        });
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < clips; ++i) {
             KYCommunicationsManager::AddToQueue(
-                Entry("file://" + dir.Path() + "/clip" + std::to_string(i) + ".wav", child->token));
+                Entry("file://" + dir.Path() + "/data/clip" + std::to_string(i) + ".wav", child->token));
         }
         host->RunUntilReal([&] { return done >= clips; }, 600);
         drainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -107,6 +111,7 @@ void BM_Drain200ClipsAgainstLocalService(benchmark::State& state) {
     }
     state.counters["clips_per_s"] = clips * static_cast<double>(state.iterations()) / drainSeconds;
     state.counters["scorer_ms_per_clip"] = 1000 * scorerSeconds / 5;
+    state.counters["scored"] = scored;  // uploads that came back with a score; all of them when healthy
 }
 BENCHMARK(BM_Drain200ClipsAgainstLocalService)->Iterations(1)->Unit(benchmark::kMillisecond);
 
