@@ -102,15 +102,13 @@ int RunHeadless(const AppOptions& options) {
     return 0;
 }
 
-int RunWindow(const AppOptions& options) {
+// False when no window could be opened (no display).
+bool RunWindow(const AppOptions& options) {
     host::SdlHost::Options window;
     window.width = options.width;
     window.height = options.height;
     host::SdlHost host(window);
-    if (!host.IsValid()) {
-        std::cerr << "zibbo: no window could be opened; try --headless or --screenshot FILE\n";
-        return 1;
-    }
+    if (!host.IsValid()) return false;
     LoadFirstScene();
     const auto start = std::chrono::steady_clock::now();
     while (!stopRequested && !host.QuitRequested()) {
@@ -118,7 +116,7 @@ int RunWindow(const AppOptions& options) {
         const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (options.after > 0 && ran >= options.after) break;
     }
-    return 0;
+    return true;
 }
 
 }  // namespace
@@ -148,5 +146,8 @@ int main(int argc, char** argv) {
 
     if (!options.screenshot.empty()) return RunScreenshot(options);
     if (options.headless) return RunHeadless(options);
-    return RunWindow(options);
+    if (RunWindow(options)) return 0;
+    // Without a display the app still starts, so its services and start-up can be seen working.
+    std::cerr << "zibbo: no window could be opened (no display?); running headless, stop with Ctrl-C\n";
+    return RunHeadless(options);
 }
