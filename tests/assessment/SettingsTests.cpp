@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "FreshSettings.h"
+
 #include "accounts/settings/QVSettings.h"
 #include "assessment/KYSettings.h"
 #include "host/core/Log.h"
@@ -19,18 +21,9 @@ using KrelbyLabs::SampleRates;
 
 namespace {
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public FreshSettingsTest {
   protected:
-    void SetUp() override {
-        host::Paths::SetDataDir(dataDir.Path());
-        host::Paths::SetResourceDir(zibbo::testsupport::BuildResourceDir());
-        host::Prefs::Reload();
-        host::BuildSettings::Reload();
-        KYSettings::ResetToDefaults();
-    }
     void TearDown() override { host::DeviceInfo::SetPlatform(host::PlatformKind::Desktop); }
-
-    zibbo::testsupport::TempDir dataDir;
 };
 
 }  // namespace

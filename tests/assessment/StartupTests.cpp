@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "FreshSettings.h"
+
 #include "accounts/settings/QVSettings.h"
 #include "assessment/KYSettings.h"
 #include "assessment/KrelbyManager.h"
@@ -21,14 +23,10 @@ using KrelbyLabs::KYSettings;
 
 namespace {
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public FreshSettingsTest {
   protected:
     void SetUp() override {
-        host::Paths::SetDataDir(dataDir.Path());
-        host::Paths::SetResourceDir(zibbo::testsupport::BuildResourceDir());
-        host::Prefs::Reload();
-        host::BuildSettings::Reload();
-        KYSettings::ResetToDefaults();
+        FreshSettingsTest::SetUp();
         KrelbyManager::ClearLog();
     }
 
@@ -48,7 +46,6 @@ class StartupTest : public ::testing::Test {
         return longest;
     }
 
-    zibbo::testsupport::TempDir dataDir;
     host::HeadlessHost hostLoop;
 };
 
