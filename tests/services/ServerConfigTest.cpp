@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "host/core/Log.h"
 #include "server/BasicAuth.h"
@@ -167,6 +169,10 @@ TEST(ServerLogTest, RequestLinesNeverCarryTheCredential) {
     httplib::Client client("127.0.0.1", services.Port());
     for (const auto& authorization : {AppAuthorization(credential), AppAuthorization(credential + "x")}) {
         ASSERT_TRUE(client.Get("/quorvel/config/" + services.Settings().appId, {{"Authorization", authorization}}));
+    }
+    // The server logs a request after answering it, on its own thread.
+    for (int i = 0; i < 200 && !log.Contains("GET /quorvel/config/" + services.Settings().appId + " 401"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(log.Contains("GET /quorvel/config/")) << log.All();
     EXPECT_EQ(log.All().find(password), std::string::npos);

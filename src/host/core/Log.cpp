@@ -69,12 +69,26 @@ void Log::SetStderrLevel(LogLevel level) {
 }
 
 LogCapture::LogCapture() {
-    sinkId = Log::AddSink([this](LogLevel level, std::string_view text) { lines.push_back({level, std::string(text)}); });
+    sinkId = Log::AddSink([this](LogLevel level, std::string_view text) {
+        std::lock_guard lock(mutex);
+        lines.push_back({level, std::string(text)});
+    });
 }
 
 LogCapture::~LogCapture() { Log::RemoveSink(sinkId); }
 
+std::vector<LogCapture::Line> LogCapture::Lines() const {
+    std::lock_guard lock(mutex);
+    return lines;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex);
+    lines.clear();
+}
+
 bool LogCapture::Contains(std::string_view fragment) const {
+    std::lock_guard lock(mutex);
     for (const auto& line : lines) {
         if (line.text.find(fragment) != std::string::npos) return true;
     }
@@ -82,6 +96,7 @@ bool LogCapture::Contains(std::string_view fragment) const {
 }
 
 std::string LogCapture::All() const {
+    std::lock_guard lock(mutex);
     std::string all;
     for (const auto& line : lines) {
         all += line.text;

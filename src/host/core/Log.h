@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,8 @@ class Log {
     static void SetStderrLevel(LogLevel level);
 };
 
-// Collects log lines while alive; tests read them back.
+// Collects log lines while alive; tests read them back. Lines may arrive from other threads (a
+// server answering in the same process), so every access is locked.
 class LogCapture {
   public:
     struct Line {
@@ -41,12 +43,13 @@ class LogCapture {
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<Line>& Lines() const { return lines; }
+    std::vector<Line> Lines() const;
     bool Contains(std::string_view fragment) const;
     std::string All() const;
-    void Clear() { lines.clear(); }
+    void Clear();
 
   private:
+    mutable std::mutex mutex;
     std::vector<Line> lines;
     int sinkId = 0;
 };
