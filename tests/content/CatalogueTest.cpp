@@ -45,10 +45,10 @@ TEST_F(CatalogueTest, RandomPhonicsComeFromTheMaskOnly) {
 
 TEST_F(ContentTest, ASecondManagerRemovesItselfAndTheFirstSurvivesSceneChanges) {
     auto& first = AddManager("http://127.0.0.1:9/unused");
-    auto& second = AddManager("http://127.0.0.1:9/unused");
+    auto& secondObject = AddManager("http://127.0.0.1:9/unused").Object();
     host.RunFrames(1);
     EXPECT_EQ(ContentManager::Instance(), &first);
-    EXPECT_TRUE(second.IsDestroyed());
+    EXPECT_EQ(secondObject.GetComponent<ContentManager>(), nullptr);
     EXPECT_TRUE(first.Object().IsPersistent());
 }
 

@@ -182,9 +182,10 @@ TEST_F(TTSManagerTest, InstanceIsCreatedOnceAndKeptAcrossScenes) {
     EXPECT_EQ(&TTSManager::Instance(), &manager);
     EXPECT_EQ(manager.Object().Name(), "_TTSManager");
     EXPECT_TRUE(manager.Object().IsPersistent());
-    auto& second = host::HostObject::Create("Another").AddComponent<TTSManager>();
+    auto& another = host::HostObject::Create("Another");
+    another.AddComponent<TTSManager>();
     host.RunFrames(1);
-    EXPECT_TRUE(second.IsDestroyed());
+    EXPECT_EQ(another.GetComponent<TTSManager>(), nullptr);
     EXPECT_EQ(TTSManager::instance, &manager);
 }
 
