@@ -122,8 +122,9 @@ class QVScriptedAnswersTest : public QVCommunicationsManagerTest {
         Quorvel::QVSettings::SetQuorvelURL(server.Url("/quorvel/"));
     }
 
-    zibbo::testsupport::LocalHttpServer server;
+    // Before the server, so the server's threads (which write it) stop before it goes.
     httplib::Params lastForm;
+    zibbo::testsupport::LocalHttpServer server;
 };
 
 TEST_F(QVScriptedAnswersTest, AnAuthorisedFamilyIsCreatedAtOnce) {
