@@ -5,10 +5,10 @@
 #include <csignal>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "AppOptions.h"
 #include "PlaceholderTitle.h"
-#include "ServicesProcess.h"
 #include "StartupReport.h"
 #include "assessment/KrelbyManager.h"
 #include "assessment/SSLCertificateHelper.h"
@@ -22,6 +22,7 @@
 #include "host/ui/UiSystem.h"
 #include "host/util/BuildSettings.h"
 #include "host/util/Paths.h"
+#include "host/util/ServiceProcess.h"
 
 namespace {
 
@@ -136,10 +137,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
 
-    ServicesProcess services;
+    host::ServiceProcess services;
     if (!options.HasRemoteAddresses()) {
-        const std::string servicesData = options.dataDir.empty() ? "" : options.dataDir + "/services";
-        if (!services.Start(ZIBBO_SERVICES_BIN, servicesData)) host::Log::Warning("App: running without services");
+        std::vector<std::string> args;
+        if (!options.dataDir.empty()) args = {"--data", options.dataDir + "/services"};
+        if (!services.Start(ZIBBO_SERVICES_BIN, args)) host::Log::Warning("App: running without services");
     }
     PointServicesAt(options, options.HasRemoteAddresses() ? options.servicesUrl : services.Origin());
     if (!options.trustedCaFile.empty()) host::BuildSettings::Set("trustedCaFile", options.trustedCaFile);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
+#include "host/util/ServiceProcess.h"
 #include "support/TempDir.h"
 
 namespace zibbo::testsupport {
@@ -20,35 +19,24 @@ class ServiceProcess {
 
     ServiceProcess();
     explicit ServiceProcess(const Options& options);
-    ~ServiceProcess();
-    ServiceProcess(const ServiceProcess&) = delete;
-    ServiceProcess& operator=(const ServiceProcess&) = delete;
 
-    // True once the program printed its listening line.
-    bool Started() const { return port != 0; }
-    int Port() const { return port; }
+    // True once the program printed its listening line, until it is stopped.
+    bool Started() const { return process.Port() != 0; }
+    int Port() const { return process.Port(); }
     // The address the program printed, with a trailing "/".
-    std::string BaseUrl() const { return baseUrl; }
-    std::string MakerUrl() const { return baseUrl + "quorvel/"; }
-    std::string AssessmentUrl() const { return baseUrl + "v1/"; }
+    std::string BaseUrl() const { return process.Origin() + "/"; }
+    std::string MakerUrl() const { return BaseUrl() + "quorvel/"; }
+    std::string AssessmentUrl() const { return BaseUrl() + "v1/"; }
     const std::string& DataDir() const { return dataDir; }
 
-    // SIGKILL: the program gets no chance to finish anything.
-    void Kill();
-    // SIGTERM and wait; returns the exit status (-1 when it was not running or died by a signal).
-    int Stop();
+    void Kill() { process.Kill(); }
+    // SIGTERM and wait; the exit status (-1 when it was not running or died by a signal).
+    int Stop() { return process.Stop(); }
 
   private:
-    void Spawn(const std::vector<std::string>& args);
-    void ReadListeningLine();
-    int Wait();
-
     TempDir ownDataDir{"zibbo-services-process"};
     std::string dataDir;
-    pid_t pid = -1;
-    int stdoutFd = -1;
-    int port = 0;
-    std::string baseUrl;
+    host::ServiceProcess process;
 };
 
 }  // namespace zibbo::testsupport
