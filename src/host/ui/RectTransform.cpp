@@ -32,6 +32,13 @@ Rect RectTransform::CanvasRect() const {
     return Place(parentRect);
 }
 
+Transform2D RectTransform::LocalTransform(const Rect& screenRect) const {
+    if (localScale == Vec2{1, 1} && rotation == 0) return {};
+    // The pivot counts from the bottom edge; the screen from the top.
+    const Vec2 point{screenRect.x + pivot.x * screenRect.width, screenRect.y + (1 - pivot.y) * screenRect.height};
+    return Transform2D::AboutPoint(point, localScale, rotation);
+}
+
 void RectTransform::Stretch(float inset) {
     anchorMin = {0, 0};
     anchorMax = {1, 1};

@@ -13,11 +13,8 @@ namespace host {
 
 namespace {
 
-constexpr long kKeepFrames = 120;  // a texture unused this many frames is released
-
-SDL_FRect ToSdl(const Rect& r) {
-    return {r.x, r.y, r.width, r.height};
-}
+constexpr long kKeepFrames = 120;          // a texture unused this many frames is released
+constexpr double kStraightDegrees = 0.01;  // below this a turn is not worth the slower rotating copy
 
 void SetTint(SDL_Texture* texture, Color tint) {
     SDL_SetTextureColorMod(texture, tint.R8(), tint.G8(), tint.B8());
@@ -57,6 +54,7 @@ Renderer::~Renderer() {
     for (auto* cache : {&pictures, &texts}) {
         for (auto& [key, entry] : *cache) SDL_DestroyTexture(entry.texture);
     }
+    if (white) SDL_DestroyTexture(white);
 }
 
 int Renderer::Width() const {
@@ -78,8 +76,15 @@ void Renderer::Clear(Color color) {
 
 void Renderer::FillRect(const Rect& rect, Color color) {
     if (color.a <= 0) return;
+    if (!transform.IsTranslation()) {
+        if (SDL_Texture* texture = WhiteTexture()) {
+            SetTint(texture, color);
+            Copy(texture, nullptr, rect);
+        }
+        return;
+    }
     SDL_SetRenderDrawColor(renderer, color.R8(), color.G8(), color.B8(), color.A8());
-    SDL_FRect r = ToSdl(rect);
+    SDL_FRect r{rect.x + transform.tx, rect.y + transform.ty, rect.width, rect.height};
     SDL_RenderFillRectF(renderer, &r);
 }
 
@@ -90,8 +95,7 @@ void Renderer::DrawPicture(const std::shared_ptr<Picture>& picture, uint64_t rev
     if (!texture) return;
     SetTint(texture, tint);
     if (border.IsEmpty()) {
-        SDL_FRect dst = ToSdl(rect);
-        SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+        Copy(texture, nullptr, rect);
         return;
     }
     // Nine pieces: source columns/rows by the border in picture pixels, destination by the scaled border.
@@ -108,9 +112,9 @@ void Renderer::DrawPicture(const std::shared_ptr<Picture>& picture, uint64_t rev
         for (int col = 0; col < 3; ++col) {
             SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
                          static_cast<int>(sy[row + 1] - sy[row])};
-            SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-            if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-            SDL_RenderCopyF(renderer, texture, &src, &dst);
+            const Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (src.w <= 0 || src.h <= 0 || dst.width <= 0 || dst.height <= 0) continue;
+            Copy(texture, &src, dst);
         }
     }
 }
@@ -125,8 +129,40 @@ void Renderer::DrawText(const TextRequest& request, const Rect& rect, float alph
     float y = rect.y + (rect.height - block->height) * (row / 2.0f);
     SDL_SetTextureAlphaMod(block->texture, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f));
     // Whole pixels keep glyphs crisp.
-    SDL_FRect dst{std::floor(x), std::floor(y), static_cast<float>(block->width), static_cast<float>(block->height)};
-    SDL_RenderCopyF(renderer, block->texture, nullptr, &dst);
+    Copy(block->texture, nullptr, {x, y, static_cast<float>(block->width), static_cast<float>(block->height)}, true);
+}
+
+void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* source, const Rect& rect, bool snap) {
+    if (transform.IsTranslation()) {
+        float x = rect.x + transform.tx, y = rect.y + transform.ty;
+        if (snap) {
+            x = std::floor(x);
+            y = std::floor(y);
+        }
+        SDL_FRect dst{x, y, rect.width, rect.height};
+        SDL_RenderCopyF(renderer, texture, source, &dst);
+        return;
+    }
+    // SDL copies turn about the middle of the target and scale along its axes, so the rectangle is
+    // carried there by its centre, and any shear is left out.
+    const Vec2 centre = transform.Apply(rect.Center());
+    const float sy = transform.ScaleY();
+    const float w = rect.width * transform.ScaleX(), h = rect.height * std::fabs(sy);
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    const double angle = transform.ClockwiseDegrees();
+    if (std::fabs(angle) < kStraightDegrees && sy > 0) {
+        SDL_RenderCopyF(renderer, texture, source, &dst);
+        return;
+    }
+    SDL_RenderCopyExF(renderer, texture, source, &dst, angle, nullptr, sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+SDL_Texture* Renderer::WhiteTexture() {
+    if (white) return white;
+    auto pixel = Picture::Create(1, 1);
+    std::fill(pixel->Pixels().begin(), pixel->Pixels().end(), 255);
+    white = Upload(*pixel);
+    return white;
 }
 
 void Renderer::EndFrame() {
@@ -170,6 +206,8 @@ SDL_Texture* Renderer::Upload(const Picture& picture) {
     if (!texture) return nullptr;
     SDL_UpdateTexture(texture, nullptr, picture.Pixels().data(), picture.Width() * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Pictures are drawn at many sizes (word pictures, the mascot's parts): filtered, not blocky.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
 }
 
@@ -203,6 +241,7 @@ const Renderer::Cached* Renderer::TextTexture(const TextRequest& request) {
         SDL_FreeSurface(block);
         if (!texture) return nullptr;
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         it = texts.emplace(std::move(key), Cached{texture, w, h, 0, {}, frame}).first;
     }
     it->second.lastUsed = frame;

@@ -9,9 +9,11 @@
 #include "host/ui/Geometry.h"
 #include "host/ui/Picture.h"
 #include "host/ui/TextLayout.h"
+#include "host/ui/Transform2D.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace host {
 
@@ -39,13 +41,17 @@ struct TextRequest {
 };
 
 // Draws in screen pixels (y down) through an SDL renderer it does not own: a window's, or the
-// software renderer of an offscreen surface. Textures of pictures and labels are cached.
+// software renderer of an offscreen surface. Textures of pictures and labels are cached. What is
+// drawn goes through the current transform (the scale and rotation of the widget being drawn).
 class Renderer {
   public:
     explicit Renderer(SDL_Renderer* renderer);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
+
+    void SetTransform(const Transform2D& value) { transform = value; }
+    const Transform2D& Transform() const { return transform; }
 
     int Width() const;
     int Height() const;
@@ -68,6 +74,10 @@ class Renderer {
         std::weak_ptr<Picture> source;
         long lastUsed = 0;
     };
+    // Copies `source` (all of the texture when null) onto `rect` through the transform; whole
+    // pixels when `snap` and the transform only moves.
+    void Copy(SDL_Texture* texture, const SDL_Rect* source, const Rect& rect, bool snap = false);
+    SDL_Texture* WhiteTexture();
     SDL_Texture* PictureTexture(const std::shared_ptr<Picture>& picture, uint64_t revision);
     const Cached* TextTexture(const TextRequest& request);
     SDL_Texture* Upload(const Picture& picture);
@@ -78,6 +88,8 @@ class Renderer {
     std::unordered_map<std::string, Cached> pictures;
     std::unordered_map<std::string, Cached> texts;
     long frame = 0;
+    host::Transform2D transform;
+    SDL_Texture* white = nullptr;  // plain fills that are scaled or rotated
 };
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/Renderer.h"
 #include "host/ui/Selectable.h"
+#include "host/ui/Transform2D.h"
 
 namespace host {
 
@@ -18,33 +19,51 @@ namespace {
 
 struct Visit {
     HostObject& object;
-    Rect rect;  // canvas units
+    Rect rect;              // canvas units, as laid out
+    Rect screen;            // pixels, as laid out
+    Transform2D transform;  // the scale and rotation of this widget and its parents, in pixels
     float alpha;
 };
-
-// Depth-first over the active objects below a root canvas, children after their parent.
-void Walk(HostObject& object, const Rect& parentRect, float alpha, bool forInput,
-          const std::function<void(const Visit&)>& visit) {
-    if (!object.ActiveSelf()) return;
-    const Canvas* canvas = object.GetComponent<Canvas>();
-    Rect rect = parentRect;
-    if (canvas && canvas->IsRoot()) {
-        rect = canvas->RootRect();
-    } else if (const auto* transform = object.GetComponent<RectTransform>()) {
-        rect = transform->Place(parentRect);
-    }
-    if (const Group* group = object.GetComponent<Group>(); group && group->IsEnabled()) {
-        if (forInput && !group->blocksRaycasts) return;
-        alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
-    }
-    visit({object, rect, alpha});
-    for (HostObject* child : object.Children()) Walk(*child, rect, alpha, forInput, visit);
-}
 
 Rect ToScreen(const Rect& r, const Canvas& canvas) {
     const float scale = canvas.Scale();
     const float height = canvas.RootRect().height;
     return {r.x * scale, (height - r.y - r.height) * scale, r.width * scale, r.height * scale};
+}
+
+struct Walker {
+    const Canvas& canvas;
+    bool forInput;
+    const std::function<void(const Visit&)>& visit;
+
+    // Depth-first over the active objects below a root canvas, children after their parent.
+    void Walk(HostObject& object, const Rect& parentRect, const Transform2D& parentTransform, float alpha) const {
+        if (!object.ActiveSelf()) return;
+        const Canvas* own = object.GetComponent<Canvas>();
+        Rect rect = parentRect;
+        Transform2D transform = parentTransform;
+        if (own && own->IsRoot()) {
+            rect = own->RootRect();
+        } else if (const auto* placed = object.GetComponent<RectTransform>()) {
+            rect = placed->Place(parentRect);
+            transform = parentTransform * placed->LocalTransform(ToScreen(rect, canvas));
+        }
+        if (const Group* group = object.GetComponent<Group>(); group && group->IsEnabled()) {
+            if (forInput && !group->blocksRaycasts) return;
+            alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+        }
+        visit({object, rect, ToScreen(rect, canvas), transform, alpha});
+        for (HostObject* child : object.Children()) Walk(*child, rect, transform, alpha);
+    }
+
+    void Run() const { Walk(canvas.Object(), canvas.RootRect(), {}, 1.0f); }
+};
+
+// Whether a screen point lands on a widget, its own and its parents' scale and rotation undone.
+bool Hits(const Visit& v, Vec2 screenPoint) {
+    if (v.transform.IsIdentity()) return v.screen.Contains(screenPoint);
+    const auto inverse = v.transform.Inverse();
+    return inverse && v.screen.Contains(inverse->Apply(screenPoint));
 }
 
 const Canvas* RootCanvasOf(const HostObject& object) {
@@ -72,17 +91,28 @@ void UiSystem::Draw(Renderer& renderer, Color background) {
     renderer.Clear(background);
     for (Canvas* canvas : RootCanvases()) {
         const float scale = canvas->Scale();
-        std::vector<std::pair<Selectable*, DrawContext>> overlays;
-        Walk(canvas->Object(), canvas->RootRect(), 1.0f, false, [&](const Visit& v) {
-            DrawContext context{renderer, ToScreen(v.rect, *canvas), scale, v.alpha};
+        struct Overlay {
+            Selectable* selectable;
+            DrawContext context;
+            Transform2D transform;
+        };
+        std::vector<Overlay> overlays;
+        const std::function<void(const Visit&)> draw = [&](const Visit& v) {
+            DrawContext context{renderer, v.screen, scale, v.alpha};
+            renderer.SetTransform(v.transform);
             if (Graphic* graphic = v.object.GetComponent<Graphic>(); graphic && graphic->IsEnabled()) {
                 graphic->Draw(context);
             }
             if (auto* selectable = v.object.GetComponent<Selectable>(); selectable && selectable->IsEnabled()) {
-                overlays.emplace_back(selectable, context);
+                overlays.push_back({selectable, context, v.transform});
             }
-        });
-        for (auto& [selectable, context] : overlays) selectable->DrawOverlay(context);
+        };
+        Walker{*canvas, false, draw}.Run();
+        for (const Overlay& overlay : overlays) {
+            renderer.SetTransform(overlay.transform);
+            overlay.selectable->DrawOverlay(overlay.context);
+        }
+        renderer.SetTransform({});
     }
     renderer.EndFrame();
 }
@@ -94,12 +124,11 @@ Graphic* UiSystem::HitTest(Vec2 screenPoint) {
         const auto* raycaster = canvas.Object().GetComponent<GraphicRaycaster>();
         if (!raycaster || !raycaster->IsEnabled()) continue;
         Graphic* top = nullptr;
-        Walk(canvas.Object(), canvas.RootRect(), 1.0f, true, [&](const Visit& v) {
-            const Rect screen = ToScreen(v.rect, canvas);
-            if (!screen.Contains(screenPoint)) return;
+        const std::function<void(const Visit&)> hit = [&](const Visit& v) {
             Graphic* graphic = v.object.GetComponent<Graphic>();
-            if (graphic && graphic->IsEnabled() && graphic->raycastTarget) top = graphic;
-        });
+            if (graphic && graphic->IsEnabled() && graphic->raycastTarget && Hits(v, screenPoint)) top = graphic;
+        };
+        Walker{canvas, true, hit}.Run();
         if (top) return top;
     }
     return nullptr;
@@ -109,8 +138,20 @@ Rect UiSystem::ScreenRect(const HostObject& object) {
     const Canvas* canvas = RootCanvasOf(object);
     if (!canvas) return {};
     const auto* transform = object.GetComponent<RectTransform>();
-    Rect rect = transform ? transform->CanvasRect() : canvas->RootRect();
-    return ToScreen(rect, *canvas);
+    const Rect rect = ToScreen(transform ? transform->CanvasRect() : canvas->RootRect(), *canvas);
+    return WorldTransform(object).Bounds(rect);
+}
+
+Transform2D UiSystem::WorldTransform(const HostObject& object) {
+    const Canvas* canvas = RootCanvasOf(object);
+    Transform2D world;
+    if (!canvas) return world;
+    for (const HostObject* o = &object; o && o != &canvas->Object(); o = o->Parent()) {
+        if (const auto* placed = o->GetComponent<RectTransform>()) {
+            world = placed->LocalTransform(ToScreen(placed->CanvasRect(), *canvas)) * world;
+        }
+    }
+    return world;
 }
 
 HostObject* UiSystem::Find(std::string_view path) {

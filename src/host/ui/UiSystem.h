@@ -5,6 +5,7 @@
 
 #include "host/ui/Color.h"
 #include "host/ui/Geometry.h"
+#include "host/ui/Transform2D.h"
 
 namespace host {
 
@@ -22,8 +23,11 @@ class UiSystem {
     static void Draw(Renderer& renderer, Color background = Color::White());
     // The topmost raycast target under a screen point on a canvas that takes input, or nullptr.
     static Graphic* HitTest(Vec2 screenPoint);
-    // An object's rectangle in screen pixels (y down).
+    // An object's rectangle in screen pixels (y down): the bounds of where it is drawn, its own and
+    // its parents' scale and rotation included.
     static Rect ScreenRect(const HostObject& object);
+    // The scale and rotation of an object and its parents, in screen pixels.
+    static Transform2D WorldTransform(const HostObject& object);
     // An object by its full path of names from the root ("Canvas/Panel/Play"); active or not.
     static HostObject* Find(std::string_view path);
     static std::vector<Canvas*> RootCanvases();
