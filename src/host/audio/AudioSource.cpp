@@ -1,10 +1,28 @@
 #include "host/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/audio/Audio.h"
 
 namespace host {
+
+namespace {
+
+// The RMS over the voice's channels of the window that ends where it plays now.
+float RecentRms(const AudioVoice& voice) {
+    const AudioClip& clip = *voice.clip;
+    const auto end = std::min(static_cast<size_t>(voice.position), static_cast<size_t>(clip.Samples()));
+    const auto window = static_cast<size_t>(clip.Frequency() * AudioSource::LevelWindowSeconds);
+    const size_t begin = end > window ? end - window : 0;
+    if (end <= begin) return 0;
+    const auto channels = static_cast<size_t>(clip.Channels());
+    double sum = 0;
+    for (size_t i = begin * channels; i < end * channels; ++i) sum += clip.Data()[i] * clip.Data()[i];
+    return static_cast<float>(std::sqrt(sum / static_cast<double>((end - begin) * channels)));
+}
+
+}  // namespace
 
 AudioSource::AudioSource() {
     Audio::GetMixer().Add(this);
@@ -64,6 +82,12 @@ float AudioSource::Time() const {
     if (!mainPlaying) return 0.0f;
     const AudioVoice& voice = voices.front();
     return static_cast<float>(voice.position / voice.clip->Frequency());
+}
+
+float AudioSource::Level() const {
+    float loudest = 0;
+    for (const AudioVoice& voice : voices) loudest = std::max(loudest, RecentRms(voice) * voice.volume * volume);
+    return loudest;
 }
 
 }  // namespace host

@@ -38,6 +38,11 @@ class AudioSource : public Behaviour {
     bool IsPlaying() const;
     // Seconds into the clip that plays, 0 when stopped.
     float Time() const;
+    // How loud the source sounds now (what a talking mouth follows): the RMS of the last
+    // LevelWindowSeconds it played, at its volume, for the loudest of the clip and the one-shots;
+    // 0 when silent, 1 for a full-scale square wave.
+    float Level() const;
+    static constexpr float LevelWindowSeconds = 0.05f;
 
   private:
     friend class Mixer;

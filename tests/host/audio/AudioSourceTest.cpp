@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 #include "host/audio/Audio.h"
@@ -121,6 +122,30 @@ TEST_F(AudioSourceTest, MixIsClippedToFullScale) {
     b.Play();
     Audio::Advance(0.005);
     EXPECT_EQ(backend->Output()[0], 1.0f);
+}
+
+TEST_F(AudioSourceTest, LevelFollowsWhatWasJustPlayedAtTheSourceVolume) {
+    // 0.1 s of a ±0.5 square wave, then 0.2 s of silence.
+    std::vector<float> samples(300, 0.0f);
+    for (int i = 0; i < 100; ++i) samples[i] = i % 2 ? 0.5f : -0.5f;
+    AudioSource source;
+    source.SetClip(AudioClip::FromSamples("word", samples, 1, Rate));
+    EXPECT_EQ(source.Level(), 0.0f);
+    source.Play();
+    Audio::Advance(0.08);
+    EXPECT_NEAR(source.Level(), 0.5f, 1e-4);
+    source.SetVolume(0.5f);
+    EXPECT_NEAR(source.Level(), 0.25f, 1e-4);
+    Audio::Advance(0.045);  // half the window is silence now
+    EXPECT_NEAR(source.Level(), 0.25f * std::sqrt(0.5f), 0.01);
+    Audio::Advance(0.05);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_EQ(source.Level(), 0.0f) << "a pause inside the clip is silent";
+    source.PlayOneShot(AudioClip::FromSamples("blip", std::vector<float>(100, 0.8f), 1, Rate));
+    Audio::Advance(0.02);
+    EXPECT_NEAR(source.Level(), 0.4f, 1e-4) << "a one-shot louder than the clip is what is heard";
+    source.Stop();
+    EXPECT_EQ(source.Level(), 0.0f);
 }
 
 }  // namespace
