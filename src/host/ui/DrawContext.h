@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "host/ui/Geometry.h"
 
 namespace host {
@@ -12,6 +14,7 @@ struct DrawContext {
     Rect screenRect;  // pixels, y down
     float scale = 1;  // pixels per canvas unit
     float alpha = 1;  // product of the enclosing groups' alpha
+    std::optional<Rect> clip;  // pixels; what the enclosing masks leave visible
 };
 
 }  // namespace host

@@ -70,6 +70,7 @@ int Renderer::Height() const {
 }
 
 void Renderer::Clear(Color color) {
+    SetClip(std::nullopt);
     SDL_SetRenderDrawColor(renderer, color.R8(), color.G8(), color.B8(), color.A8());
     SDL_RenderClear(renderer);
 }
@@ -86,6 +87,30 @@ void Renderer::FillRect(const Rect& rect, Color color) {
     SDL_SetRenderDrawColor(renderer, color.R8(), color.G8(), color.B8(), color.A8());
     SDL_FRect r{rect.x + transform.tx, rect.y + transform.ty, rect.width, rect.height};
     SDL_RenderFillRectF(renderer, &r);
+}
+
+void Renderer::StrokeRect(const Rect& r, float t, Color color) {
+    FillRect({r.x, r.y, r.width, t}, color);
+    FillRect({r.x, r.y + r.height - t, r.width, t}, color);
+    FillRect({r.x, r.y + t, t, r.height - 2 * t}, color);
+    FillRect({r.x + r.width - t, r.y + t, t, r.height - 2 * t}, color);
+}
+
+void Renderer::SetClip(const std::optional<Rect>& value) {
+    if (value == clip) return;
+    clip = value;
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    // Whole pixels that the rectangle covers at least half of, as the fill rules draw them.
+    const int left = static_cast<int>(std::lround(clip->x)), top = static_cast<int>(std::lround(clip->y));
+    const int right = static_cast<int>(std::lround(clip->x + clip->width));
+    const int bottom = static_cast<int>(std::lround(clip->y + clip->height));
+    // SDL treats an empty clip rectangle as none, so a clip that hides everything keeps one pixel
+    // off the target instead.
+    SDL_Rect r = right > left && bottom > top ? SDL_Rect{left, top, right - left, bottom - top} : SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer, &r);
 }
 
 void Renderer::DrawPicture(const std::shared_ptr<Picture>& picture, uint64_t revision, const Rect& rect, Color tint,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -57,6 +58,10 @@ class Renderer {
     int Height() const;
     void Clear(Color color);
     void FillRect(const Rect& rect, Color color);
+    // A frame of `thickness` pixels just inside `rect`.
+    void StrokeRect(const Rect& rect, float thickness, Color color);
+    // Later drawing lands only inside `clip` (screen pixels); nullopt draws everywhere again.
+    void SetClip(const std::optional<Rect>& clip);
     void DrawPicture(const std::shared_ptr<Picture>& picture, uint64_t revision, const Rect& rect, Color tint,
                      const SliceBorder& border = {}, float borderScale = 1.0f);
     // Draws the label's text block inside `rect`, placed by the request's anchor.
@@ -85,6 +90,7 @@ class Renderer {
     void Evict(std::unordered_map<std::string, Cached>& cache);
 
     SDL_Renderer* renderer;
+    std::optional<Rect> clip;
     std::unordered_map<std::string, Cached> pictures;
     std::unordered_map<std::string, Cached> texts;
     long frame = 0;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "host/core/HostObject.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Graphic.h"
 #include "host/ui/GraphicRaycaster.h"
 #include "host/ui/Group.h"
+#include "host/ui/RectMask.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Renderer.h"
 #include "host/ui/Selectable.h"
@@ -23,6 +25,7 @@ struct Visit {
     Rect screen;            // pixels, as laid out
     Transform2D transform;  // the scale and rotation of this widget and its parents, in pixels
     float alpha;
+    std::optional<Rect> clip;  // pixels; what the enclosing masks leave visible
 };
 
 Rect ToScreen(const Rect& r, const Canvas& canvas) {
@@ -37,7 +40,8 @@ struct Walker {
     const std::function<void(const Visit&)>& visit;
 
     // Depth-first over the active objects below a root canvas, children after their parent.
-    void Walk(HostObject& object, const Rect& parentRect, const Transform2D& parentTransform, float alpha) const {
+    void Walk(HostObject& object, const Rect& parentRect, const Transform2D& parentTransform, float alpha,
+              std::optional<Rect> clip) const {
         if (!object.ActiveSelf()) return;
         const Canvas* own = object.GetComponent<Canvas>();
         Rect rect = parentRect;
@@ -52,15 +56,21 @@ struct Walker {
             if (forInput && !group->blocksRaycasts) return;
             alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
         }
-        visit({object, rect, ToScreen(rect, canvas), transform, alpha});
-        for (HostObject* child : object.Children()) Walk(*child, rect, transform, alpha);
+        const Rect screen = ToScreen(rect, canvas);
+        visit({object, rect, screen, transform, alpha, clip});
+        if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->IsEnabled()) {
+            const Rect shown = transform.Bounds(screen);
+            clip = clip ? clip->Intersect(shown) : shown;
+        }
+        for (HostObject* child : object.Children()) Walk(*child, rect, transform, alpha, clip);
     }
 
-    void Run() const { Walk(canvas.Object(), canvas.RootRect(), {}, 1.0f); }
+    void Run() const { Walk(canvas.Object(), canvas.RootRect(), {}, 1.0f, std::nullopt); }
 };
 
 // Whether a screen point lands on a widget, its own and its parents' scale and rotation undone.
 bool Hits(const Visit& v, Vec2 screenPoint) {
+    if (v.clip && !v.clip->Contains(screenPoint)) return false;
     if (v.transform.IsIdentity()) return v.screen.Contains(screenPoint);
     const auto inverse = v.transform.Inverse();
     return inverse && v.screen.Contains(inverse->Apply(screenPoint));
@@ -98,8 +108,9 @@ void UiSystem::Draw(Renderer& renderer, Color background) {
         };
         std::vector<Overlay> overlays;
         const std::function<void(const Visit&)> draw = [&](const Visit& v) {
-            DrawContext context{renderer, v.screen, scale, v.alpha};
+            DrawContext context{renderer, v.screen, scale, v.alpha, v.clip};
             renderer.SetTransform(v.transform);
+            renderer.SetClip(v.clip);
             if (Graphic* graphic = v.object.GetComponent<Graphic>(); graphic && graphic->IsEnabled()) {
                 graphic->Draw(context);
             }
@@ -110,9 +121,11 @@ void UiSystem::Draw(Renderer& renderer, Color background) {
         Walker{*canvas, false, draw}.Run();
         for (const Overlay& overlay : overlays) {
             renderer.SetTransform(overlay.transform);
+            renderer.SetClip(overlay.context.clip);
             overlay.selectable->DrawOverlay(overlay.context);
         }
         renderer.SetTransform({});
+        renderer.SetClip(std::nullopt);
     }
     renderer.EndFrame();
 }

@@ -8,6 +8,7 @@
 #include "host/ui/Group.h"
 #include "host/ui/Image.h"
 #include "host/ui/OffscreenTarget.h"
+#include "host/ui/RectMask.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiSystem.h"
@@ -134,6 +135,27 @@ TEST_F(Screenshot, SlicedFrameKeepsItsCornersAndStretchesItsMiddle) {
     EXPECT_TRUE(green(200, 150));
     EXPECT_TRUE(red(298, 198));
     EXPECT_TRUE(green(297, 197));
+}
+
+// A mask clips what lies below it, drawn and pressed alike, and masks inside masks clip to their overlap.
+TEST_F(Screenshot, MaskClipsDrawingAndPresses) {
+    auto& window = host::UiFactory::CreateImage(Root(), "Window", host::Color::White());
+    window.Rect().Anchor({0, 1}, {100, -100}, {200, 100});  // screen x 100..300, y 100..200
+    window.Object().AddComponent<host::RectMask>();
+    auto& inner = host::UiFactory::CreateEmpty(window.Object(), "Inner");
+    inner.GetComponent<host::RectTransform>()->Anchor({0, 1}, {50, 0}, {100, 400});  // x 150..250, y 100..500
+    inner.AddComponent<host::RectMask>();
+    auto& sheet = host::UiFactory::CreateImage(inner, "Sheet", host::Color::Black());
+    sheet.Rect().Anchor({0, 1}, {-50, 0}, {600, 600});  // far beyond both masks
+    auto shot = Draw();
+    EXPECT_TRUE(IsInk(At(*shot, 150, 100)));
+    EXPECT_TRUE(IsInk(At(*shot, 249, 199)));
+    for (auto [x, y] : {std::pair{149, 150}, {250, 150}, {200, 200}, {120, 150}, {200, 300}}) {
+        EXPECT_TRUE(IsWhite(At(*shot, x, y))) << x << "," << y;
+    }
+    EXPECT_EQ(host::UiSystem::HitTest({200, 150}), &sheet);
+    EXPECT_EQ(host::UiSystem::HitTest({120, 150}), &window);
+    EXPECT_EQ(host::UiSystem::HitTest({200, 350}), nullptr);
 }
 
 }  // namespace
