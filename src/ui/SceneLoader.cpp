@@ -39,6 +39,9 @@ void SceneLoader::OnEnable() {
 void SceneLoader::OnDisable() {
     host::Messenger::RemoveListener<std::string>("LoadScene", std::exchange(loadListener, 0));
     host::Messenger::RemoveListener<std::string, host::Color>("FadeToScene", std::exchange(fadeListener, 0));
+    // Deactivation stopped any fade: the screen must not stay covered or deaf.
+    if (fading) SetOverlay(host::Color::Clear(), 0);
+    BlockInput(false);
 }
 
 void SceneLoader::OnDestroy() {
@@ -51,7 +54,16 @@ void SceneLoader::LoadScene(const std::string& sceneName) {
 }
 
 void SceneLoader::FadeToScene(const std::string& sceneName, host::Color fadeColor) {
+    if (fading) {
+        host::Log::Warning("SceneLoader: already fading; the fade to " + sceneName + " is ignored");
+        return;
+    }
     StartRoutine(_FadeToScene(sceneName, fadeColor));
+}
+
+void SceneLoader::BlockInput(bool blocked) {
+    fading = blocked;
+    if (fadeSprite) fadeSprite->raycastTarget = blocked;
 }
 
 void SceneLoader::SetOverlay(host::Color color, float alpha) {
@@ -59,6 +71,7 @@ void SceneLoader::SetOverlay(host::Color color, float alpha) {
 }
 
 host::Routine SceneLoader::_FadeToScene(std::string sceneName, host::Color fadeColor) {
+    BlockInput(true);
     SetOverlay(fadeColor, 0);
     float elapsed = 0;
     while (elapsed < fadeTime) {
@@ -73,4 +86,5 @@ host::Routine SceneLoader::_FadeToScene(std::string sceneName, host::Color fadeC
         SetOverlay(fadeColor, 1 - elapsed / fadeTime);
         co_await host::NextFrame{};
     }
+    BlockInput(false);
 }

@@ -12,7 +12,8 @@ class Image;
 
 // Changes scenes, at once or through a fade to a colour and back. One loader lives for the whole
 // run together with its object tree (and its overlay); a loader that a later scene brings along
-// removes itself.
+// removes itself. While a fade runs its overlay takes every press, and a second fade asked for
+// meanwhile (a double tap) is ignored, so one tap never loads a scene twice.
 class SceneLoader : public host::Behaviour {
   public:
     host::Image* fadeSprite = nullptr;  // the full-screen overlay
@@ -25,6 +26,7 @@ class SceneLoader : public host::Behaviour {
     void LoadScene(const std::string& sceneName);
     // The colour's alpha is ignored.
     void FadeToScene(const std::string& sceneName, host::Color fadeColor);
+    bool IsFading() const { return fading; }
 
   protected:
     void OnCreate() override;
@@ -36,6 +38,9 @@ class SceneLoader : public host::Behaviour {
     host::Routine _FadeToScene(std::string sceneName, host::Color fadeColor);
     void SetOverlay(host::Color color, float alpha);
 
+    void BlockInput(bool blocked);
+
+    bool fading = false;
     host::EventHandle loadListener = 0;
     host::EventHandle fadeListener = 0;
 };

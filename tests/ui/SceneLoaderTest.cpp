@@ -6,9 +6,11 @@
 #include "host/core/Log.h"
 #include "host/core/SceneManager.h"
 #include "host/platform/Messenger.h"
+#include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/UiDriver.h"
 #include "host/ui/UiFactory.h"
 #include "ui/SceneLoader.h"
 
@@ -80,6 +82,27 @@ TEST_F(SceneLoaderTest, OverlayIsHalfwayAtHalfTheFadeOut) {
     EXPECT_NEAR(loader->fadeSprite->color.a, 0.5f, 0.03f);
 }
 
+// A double tap on a control that fades: the overlay takes the second tap, and a second fade asked
+// for in code is ignored, so the scene is built once.
+TEST_F(SceneLoaderTest, AFadeBlocksInputAndASecondFadeIsIgnored) {
+    auto& canvas = host::UiFactory::CreateCanvas("Menu");
+    auto& go = host::UiFactory::CreateButton(canvas.Object(), "Go", "Go");
+    int taps = 0;
+    go.onClick.Subscribe([&] {
+        ++taps;
+        loader->FadeToScene("Second", host::Color::White());
+    });
+    host::UiDriver::Click("Menu/Go");
+    host.RunFrames(2);
+    host::UiDriver::Click("Menu/Go");
+    loader->FadeToScene("Second", host::Color::White());
+    host.RunSeconds(1.5);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(builds["Second"], 1);
+    EXPECT_FALSE(loader->fadeSprite->raycastTarget);  // the next scene takes presses again
+    EXPECT_FALSE(loader->IsFading());
+}
+
 TEST_F(SceneLoaderTest, TheFirstLoaderSurvivesAndTheCopyRemovesItself) {
     MeasureFade("Second");
     MeasureFade("First");
@@ -94,15 +117,23 @@ TEST_F(SceneLoaderTest, FadingToTheSameSceneBuildsAFreshCopy) {
     EXPECT_NEAR(endedAt, 1.2, 1.5 * kFrame);
 }
 
+// The scene name may be written as a literal or held in a std::string: both reach the loader.
 TEST_F(SceneLoaderTest, NamedMessagesReachTheLoader) {
     host::LogCapture log;
-    host::Messenger::Broadcast<std::string>("LoadScene", "Second");
+    host::Messenger::Broadcast("LoadScene", "Second");
     host.RunFrames(1);
     EXPECT_TRUE(log.Contains("Loading scene Second"));
     EXPECT_EQ(builds["Second"], 1);
-    host::Messenger::Broadcast<std::string, host::Color>("FadeToScene", "First", host::Color::White());
-    host.RunSeconds(1.3);
+    const std::string first = "First";
+    host::Messenger::Broadcast("LoadScene", first);
+    host.RunFrames(1);
     EXPECT_EQ(builds["First"], 2);
+    host::Messenger::Broadcast("FadeToScene", "Second", host::Color::White());
+    host.RunSeconds(1.3);
+    EXPECT_EQ(builds["Second"], 2);
+    host::Messenger::Broadcast("FadeToScene", first, host::Color::White());
+    host.RunSeconds(1.3);
+    EXPECT_EQ(builds["First"], 3);
 }
 
 TEST(SceneLoaderInstance, CreatesABareLoaderWhenNoneExists) {

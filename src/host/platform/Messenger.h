@@ -4,7 +4,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <typeindex>
 
 #include "host/core/Event.h"
@@ -12,25 +14,34 @@
 namespace host {
 
 // The global named-event broadcaster: any code may broadcast a message by name with arguments;
-// listeners of that name and argument types get it. A listener is removed by its handle.
+// listeners of that name and argument types get it. A listener is removed by its handle. Text
+// arguments travel as std::string however they are written, so a message sent with a string
+// literal reaches a listener of std::string.
 class Messenger {
   public:
     template <typename... Args>
     static EventHandle AddListener(const std::string& name, std::function<void(Args...)> handler) {
-        return Channel<Args...>(name).Subscribe(std::move(handler));
+        return Channel<Carried<Args>...>(name).Subscribe(std::move(handler));
     }
 
     template <typename... Args>
     static void RemoveListener(const std::string& name, EventHandle handle) {
-        Channel<Args...>(name).Unsubscribe(handle);
+        Channel<Carried<Args>...>(name).Unsubscribe(handle);
     }
 
     template <typename... Args>
-    static void Broadcast(const std::string& name, Args... args) {
-        Channel<Args...>(name).Invoke(args...);
+    static void Broadcast(const std::string& name, Args&&... args) {
+        Channel<Carried<Args>...>(name).Invoke(Carried<Args>(std::forward<Args>(args))...);
     }
 
   private:
+    template <typename T>
+    using Plain = std::remove_cvref_t<std::decay_t<T>>;
+    template <typename T>
+    using Carried = std::conditional_t<std::is_convertible_v<Plain<T>, std::string_view> &&
+                                           !std::is_same_v<Plain<T>, std::nullptr_t>,
+                                       std::string, Plain<T>>;
+
     template <typename... Args>
     static Event<Args...>& Channel(const std::string& name) {
         auto key = std::make_pair(name, std::type_index(typeid(std::tuple<Args...>)));
