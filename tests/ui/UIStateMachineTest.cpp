@@ -7,6 +7,7 @@
 #include "host/backend/HeadlessHost.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
+#include "host/core/SceneManager.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/InputRouter.h"
 #include "host/ui/UiFactory.h"
@@ -45,6 +46,7 @@ class StateMachineFixture {
 
     // The states are shared assets that normally outlive every screen; here they go first.
     ~StateMachineFixture() {
+        if (!canvas) return;  // went with its scene
         host::HostObject::Destroy(*canvas);
         host::HostObject::DestroyPendingObjects();
     }
@@ -172,6 +174,25 @@ TEST_F(UIStateMachineTest, AScreenDestroyedWithItsSceneIsCreatedAgain) {
     f.Run("<");  // Back only shows: a state without a screen stays empty
     f.Run("B");
     EXPECT_EQ(f.moments, "hide B; show B; ");
+}
+
+// Leaving the scene unloads every loaded state, shown or hidden, while its screen is still whole.
+TEST_F(UIStateMachineTest, LeavingTheSceneUnloadsItsScreens) {
+    host::SceneManager::Register("Next", [] {});
+    f.Run("A B");
+    auto& keep = host::UiFactory::CreateCanvas("Kept").Object();  // a machine that survives scene loads
+    host::HostObject::DontDestroyOnLoad(keep);
+    auto& kept = keep.AddComponent<UIStateMachine>();
+    kept.SetActiveState(f.states["C"].get());
+    f.moments.clear();
+    host::SceneManager::LoadScene("Next");
+    host.RunFrames(1);
+    f.canvas = nullptr;
+    EXPECT_EQ(f.moments, "unload A; unload B; ");
+    EXPECT_EQ(f.states["A"]->ActiveObject(), nullptr);
+    EXPECT_NE(f.states["C"]->ActiveObject(), nullptr);
+    host::HostObject::Destroy(keep);
+    host.RunFrames(1);
 }
 
 TEST_F(UIStateMachineTest, StateLoaderOnAScreenEntersItsStateAfterTheDelay) {

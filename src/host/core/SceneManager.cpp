@@ -22,6 +22,7 @@ void SceneManager::ProcessPendingLoad() {
     if (!pending) return;
     std::string name = *pending;
     pending.reset();
+    OnSceneUnloading.Invoke(activeScene);
     HostObject::DestroySceneObjects();
     activeScene = name;
     builders[name]();
@@ -33,6 +34,7 @@ void SceneManager::Reset() {
     pending.reset();
     activeScene.clear();
     OnSceneLoaded.Clear();
+    OnSceneUnloading.Clear();
 }
 
 }  // namespace host

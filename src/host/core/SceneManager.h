@@ -23,6 +23,9 @@ class SceneManager {
     static bool IsLoadPending() { return pending.has_value(); }
 
     static inline Event<const std::string&> OnSceneLoaded;
+    // Raised with the name of the scene being left, before its objects are destroyed, so they can
+    // still be used by whoever says goodbye to them.
+    static inline Event<const std::string&> OnSceneUnloading;
 
     // Frame loop: performs a pending load.
     static void ProcessPendingLoad();
