@@ -7,10 +7,11 @@ function(zibbo_warnings target)
   endif()
 endfunction()
 
-# zibbo_library(NAME DIR [DEPS ...] [EXCLUDE subdir ...]): a static library from every .cpp under DIR,
-# leaving out the named subfolders (which are libraries of their own).
+# zibbo_library(NAME DIR [DEPS ...] [PLATFORM ...] [EXCLUDE subdir ...]): a static library from every .cpp
+# under DIR, leaving out the named subfolders (which are libraries of their own). PLATFORM libraries link
+# PRIVATE, so their headers and include folders stay inside this library.
 function(zibbo_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PLATFORM;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(sub ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "/${dir}/${sub}/")
@@ -25,7 +26,7 @@ function(zibbo_library name dir)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(${name} PUBLIC ZIBBO_RESOURCE_DIR="${ZIBBO_RESOURCE_DIR}")
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PLATFORM})
   zibbo_warnings(${name})
 endfunction()
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "host/backend/HeadlessHost.h"
+#include "host/backend/OffscreenTarget.h"
 #include "host/core/HostObject.h"
 #include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/InputRouter.h"
-#include "host/ui/OffscreenTarget.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiFactory.h"

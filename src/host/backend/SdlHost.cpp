@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "host/audio/Audio.h"
-#include "host/audio/SdlAudioBackend.h"
+#include "host/backend/SdlAudioBackend.h"
+#include "host/backend/SdlRenderer.h"
 #include "host/core/Log.h"
 #include "host/net/WebRequest.h"
 #include "host/platform/AppFocus.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/InputRouter.h"
-#include "host/ui/Renderer.h"
 #include "host/ui/UiSystem.h"
 
 namespace host {
@@ -73,7 +73,7 @@ SdlHost::SdlHost(const Options& opts) : options(opts) {
         Log::Error(std::string("SDL host: cannot create a renderer: ") + SDL_GetError());
         return;
     }
-    renderer = std::make_unique<Renderer>(sdlRenderer);
+    renderer = std::make_unique<SdlRenderer>(sdlRenderer);
     SDL_StopTextInput();  // on until a text field takes focus
     Audio::SetBackend(std::make_unique<SdlAudioBackend>());
     AddFrameHook([](double) { WebClient::Pump(); });

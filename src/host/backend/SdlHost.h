@@ -12,7 +12,7 @@ union SDL_Event;
 
 namespace host {
 
-class Renderer;
+class SdlRenderer;
 
 // The real backend: an SDL window and renderer, SDL audio, and a frame loop at display rate that
 // feeds mouse, touch and keys to the input router, steps the host with the measured frame time
@@ -42,7 +42,7 @@ class SdlHost : public Host {
     Options options;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
-    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<SdlRenderer> renderer;
     unsigned long long lastCounter = 0;
     bool textInputOn = false;
 };

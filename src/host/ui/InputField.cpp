@@ -150,7 +150,8 @@ void InputField::DrawOverlay(const DrawContext& context) {
     // The caret sits before the shown character that corresponds to the caret's character.
     size_t shownIndex = caret;
     if (contentType == ContentType::Password) shownIndex = CharacterCount(text.substr(0, caret));
-    const float x = label.x + textComponent->CaretOffset(shownIndex, context.scale, label.width);
+    const float x =
+        label.x + textComponent->CaretOffset(context.renderer.Metrics(), shownIndex, context.scale, label.width);
     const float height = textComponent->fontSize * context.scale * 1.2f;
     const float y = label.y + (label.height - height) * ((static_cast<int>(textComponent->alignment) / 3) / 2.0f);
     context.renderer.FillRect({x, y, std::max(1.0f, 2 * context.scale), height},

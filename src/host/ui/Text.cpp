@@ -1,11 +1,8 @@
 #include "host/ui/Text.h"
 
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
-#include "host/ui/FontLibrary.h"
 #include "host/ui/Renderer.h"
 
 namespace host {
@@ -30,15 +27,12 @@ void Text::Draw(const DrawContext& context) {
     context.renderer.DrawText(request, context.screenRect, tint.a * context.alpha);
 }
 
-float Text::CaretOffset(size_t index, float scale, float rectWidth) const {
+float Text::CaretOffset(const TextMetrics& metrics, size_t index, float scale, float rectWidth) const {
     const bool bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldItalic;
     const bool italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldItalic;
-    TTF_Font* font = FontLibrary::Get(bold, italic, PixelSize(scale));
-    if (!font) return 0;
-    int before = 0, total = 0, h = 0;
-    std::string prefix = text.substr(0, std::min(index, text.size()));
-    if (!prefix.empty()) TTF_SizeUTF8(font, prefix.c_str(), &before, &h);
-    if (!text.empty()) TTF_SizeUTF8(font, text.c_str(), &total, &h);
+    const int pixelSize = PixelSize(scale);
+    const int before = metrics.Width(text.substr(0, std::min(index, text.size())), bold, italic, pixelSize);
+    const int total = metrics.Width(text, bold, italic, pixelSize);
     const int column = static_cast<int>(alignment) % 3;
     return (rectWidth - total) * (column / 2.0f) + before;
 }

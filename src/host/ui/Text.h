@@ -25,7 +25,7 @@ class Text : public Graphic {
     void Draw(const DrawContext& context) override;
     // Screen x offset (pixels, from the rectangle's left edge) of the caret before byte `index`
     // of the shown text, for single-line labels.
-    float CaretOffset(size_t index, float scale, float rectWidth) const;
+    float CaretOffset(const TextMetrics& metrics, size_t index, float scale, float rectWidth) const;
     int PixelSize(float scale) const;
 };
 

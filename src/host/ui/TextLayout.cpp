@@ -1,10 +1,6 @@
 #include "host/ui/TextLayout.h"
 
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
-
-#include "host/ui/FontLibrary.h"
 
 namespace host {
 
@@ -16,13 +12,6 @@ struct Token {
     bool space = false;
     bool newline = false;
 };
-
-int Measure(const TextRun& run, const std::string& text, int pixelSize) {
-    TTF_Font* font = FontLibrary::Get(run.bold, run.italic, pixelSize);
-    int w = 0, h = 0;
-    if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
 
 // Splits runs into words, single spaces and line breaks, so lines break between words.
 std::vector<Token> Tokenize(const std::vector<TextRun>& runs) {
@@ -51,7 +40,8 @@ class LineBreaker {
     using Line = TextLayout::Line;
 
   public:
-    LineBreaker(Color base, int pixelSize, int maxWidth) : base(base), pixelSize(pixelSize), maxWidth(maxWidth) {
+    LineBreaker(const TextMetrics& metrics, Color base, int pixelSize, int maxWidth)
+        : metrics(metrics), base(base), pixelSize(pixelSize), maxWidth(maxWidth) {
         lines.emplace_back();
     }
 
@@ -60,7 +50,7 @@ class LineBreaker {
             lines.emplace_back();
             return;
         }
-        int w = Measure(*token.run, token.text, pixelSize);
+        int w = Measure(*token.run, token.text);
         Line& line = lines.back();
         if (token.space) {
             if (maxWidth > 0 && line.width + w > maxWidth) {
@@ -84,6 +74,10 @@ class LineBreaker {
     std::vector<TextLayout::Line> Finish() { return std::move(lines); }
 
   private:
+    int Measure(const TextRun& run, const std::string& text) const {
+        return metrics.Width(text, run.bold, run.italic, pixelSize);
+    }
+
     void Place(const std::string& text, const TextRun& run, int w) {
         Line& line = lines.back();
         Color color = run.color.value_or(base);
@@ -91,7 +85,7 @@ class LineBreaker {
             auto& last = line.pieces.back();
             if (last.bold == run.bold && last.italic == run.italic && last.color == color) {
                 last.text += text;
-                last.width = Measure(run, last.text, pixelSize);
+                last.width = Measure(run, last.text);
                 line.width = last.x + last.width;
                 return;
             }
@@ -105,7 +99,7 @@ class LineBreaker {
         auto& last = line.pieces.back();
         while (last.text.ends_with(' ')) last.text.pop_back();
         TextRun style{"", last.bold, last.italic, std::nullopt};
-        last.width = Measure(style, last.text, pixelSize);
+        last.width = Measure(style, last.text);
         line.width = last.x + last.width;
     }
 
@@ -115,38 +109,34 @@ class LineBreaker {
         for (size_t i = 0; i < token.text.size();) {
             size_t next = Utf8Next(token.text, i);
             std::string candidate = chunk + token.text.substr(i, next - i);
-            if (!chunk.empty() && Measure(*token.run, candidate, pixelSize) > maxWidth) {
-                Place(chunk, *token.run, Measure(*token.run, chunk, pixelSize));
+            if (!chunk.empty() && Measure(*token.run, candidate) > maxWidth) {
+                Place(chunk, *token.run, Measure(*token.run, chunk));
                 lines.emplace_back();
                 candidate = token.text.substr(i, next - i);
             }
             chunk = candidate;
             i = next;
         }
-        Place(chunk, *token.run, Measure(*token.run, chunk, pixelSize));
+        Place(chunk, *token.run, Measure(*token.run, chunk));
     }
 
+    const TextMetrics& metrics;
     Color base;
     int pixelSize;
     int maxWidth;
     std::vector<Line> lines;
 };
 
-int LineSkip(int pixelSize) {
-    TTF_Font* font = FontLibrary::Get(false, false, pixelSize);
-    return font ? TTF_FontLineSkip(font) : pixelSize;
-}
-
 }  // namespace
 
-TextLayout TextLayout::Build(const std::vector<TextRun>& runs, Color baseColor, int pixelSize, int maxWidth,
-                             TextAnchor anchor, float lineSpacing) {
-    LineBreaker breaker(baseColor, pixelSize, maxWidth);
+TextLayout TextLayout::Build(const TextMetrics& metrics, const std::vector<TextRun>& runs, Color baseColor,
+                             int pixelSize, int maxWidth, TextAnchor anchor, float lineSpacing) {
+    LineBreaker breaker(metrics, baseColor, pixelSize, maxWidth);
     for (const auto& token : Tokenize(runs)) breaker.Add(token);
 
     TextLayout layout;
     layout.lines = breaker.Finish();
-    const int skip = std::max(1, static_cast<int>(LineSkip(pixelSize) * lineSpacing + 0.5f));
+    const int skip = std::max(1, static_cast<int>(metrics.LineSkip(pixelSize) * lineSpacing + 0.5f));
     for (auto& line : layout.lines) layout.width = std::max(layout.width, line.width);
     const int column = static_cast<int>(anchor) % 3;  // 0 left, 1 centre, 2 right
     int y = 0;

@@ -5,6 +5,7 @@
 
 #include "host/ui/Color.h"
 #include "host/ui/Markup.h"
+#include "host/ui/TextMetrics.h"
 
 namespace host {
 
@@ -20,7 +21,7 @@ enum class TextAnchor {
     LowerRight
 };
 
-// Markup text broken into lines of styled pieces at one pixel size, measured with the label
+// Markup text broken into lines of styled pieces at one pixel size, measured in the backend's
 // fonts. Positions are pixels from the block's top-left corner.
 class TextLayout {
   public:
@@ -39,8 +40,8 @@ class TextLayout {
     };
 
     // maxWidth <= 0: no wrapping (lines break only at '\n').
-    static TextLayout Build(const std::vector<TextRun>& runs, Color baseColor, int pixelSize, int maxWidth,
-                            TextAnchor anchor, float lineSpacing = 1.0f);
+    static TextLayout Build(const TextMetrics& metrics, const std::vector<TextRun>& runs, Color baseColor,
+                            int pixelSize, int maxWidth, TextAnchor anchor, float lineSpacing = 1.0f);
 
     const std::vector<Line>& Lines() const { return lines; }
     int Width() const { return width; }

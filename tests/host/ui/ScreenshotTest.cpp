@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "UiTestFixture.h"
+#include "host/backend/OffscreenTarget.h"
 #include "host/ui/Button.h"
 #include "host/ui/Group.h"
 #include "host/ui/Image.h"
-#include "host/ui/OffscreenTarget.h"
 #include "host/ui/RectMask.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/backend/FontMetrics.h"
 #include "host/ui/Markup.h"
 #include "host/ui/TextLayout.h"
 
@@ -7,6 +8,8 @@ using host::TextAnchor;
 using host::TextLayout;
 
 namespace {
+
+const host::FontMetrics fonts;
 
 std::string LineText(const TextLayout::Line& line) {
     std::string text;
@@ -16,7 +19,7 @@ std::string LineText(const TextLayout::Line& line) {
 
 TEST(TextLayout, WrapsBetweenWordsKeepingTheirStyle) {
     auto runs = host::Markup::Parse("The <b>big brown</b> dog <color=#ff0000>jumps over</color> the log");
-    auto layout = TextLayout::Build(runs, host::Color::Black(), 32, 200, TextAnchor::UpperLeft);
+    auto layout = TextLayout::Build(fonts, runs, host::Color::Black(), 32, 200, TextAnchor::UpperLeft);
     ASSERT_GT(layout.Lines().size(), 1u);
     std::string joined;
     for (const auto& line : layout.Lines()) {
@@ -36,8 +39,8 @@ TEST(TextLayout, WrapsBetweenWordsKeepingTheirStyle) {
 }
 
 TEST(TextLayout, NewlinesBreakAndCentringSharesTheSpace) {
-    auto layout =
-        TextLayout::Build({{"a\nwide line", false, false, {}}}, host::Color::Black(), 32, 0, TextAnchor::MiddleCenter);
+    auto layout = TextLayout::Build(fonts, {{"a\nwide line", false, false, {}}}, host::Color::Black(), 32, 0,
+                                    TextAnchor::MiddleCenter);
     ASSERT_EQ(layout.Lines().size(), 2u);
     const auto& narrow = layout.Lines()[0];
     EXPECT_EQ(layout.Width(), layout.Lines()[1].width);
@@ -45,7 +48,7 @@ TEST(TextLayout, NewlinesBreakAndCentringSharesTheSpace) {
 }
 
 TEST(TextLayout, AWordWiderThanTheLineIsCut) {
-    auto layout = TextLayout::Build({{"supercalifragilistic", false, false, {}}}, host::Color::Black(), 32, 80,
+    auto layout = TextLayout::Build(fonts, {{"supercalifragilistic", false, false, {}}}, host::Color::Black(), 32, 80,
                                     TextAnchor::UpperLeft);
     ASSERT_GT(layout.Lines().size(), 1u);
     std::string joined;

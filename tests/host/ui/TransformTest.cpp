@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "UiTestFixture.h"
+#include "host/backend/OffscreenTarget.h"
 #include "host/ui/Image.h"
-#include "host/ui/OffscreenTarget.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/UiSystem.h"
 

@@ -1,6 +1,6 @@
-#include "host/audio/SdlAudioBackend.h"
+#include "host/backend/SdlAudioBackend.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "host/ui/OffscreenTarget.h"
+#include "host/backend/OffscreenTarget.h"
 
 #include <SDL2/SDL.h>
 
@@ -13,7 +13,7 @@ OffscreenTarget::OffscreenTarget(int width, int height) {
         Log::Error(std::string("Renderer: cannot create an offscreen surface: ") + SDL_GetError());
         return;
     }
-    renderer = std::make_unique<Renderer>(sdlRenderer);
+    renderer = std::make_unique<SdlRenderer>(sdlRenderer);
 }
 
 OffscreenTarget::~OffscreenTarget() {

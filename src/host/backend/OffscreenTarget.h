@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "host/ui/Renderer.h"
+#include "host/backend/SdlRenderer.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -26,7 +26,7 @@ class OffscreenTarget {
   private:
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
-    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<SdlRenderer> renderer;
 };
 
 }  // namespace host

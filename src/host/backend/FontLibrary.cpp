@@ -1,4 +1,4 @@
-#include "host/ui/FontLibrary.h"
+#include "host/backend/FontLibrary.h"
 
 #include <SDL2/SDL_ttf.h>
 

@@ -11,7 +11,7 @@
 #include "host/audio/Audio.h"
 #include "host/audio/AudioSource.h"
 #include "host/audio/Microphone.h"
-#include "host/audio/SdlAudioBackend.h"
+#include "host/backend/SdlAudioBackend.h"
 #include "host/core/Log.h"
 #include "support/TempDir.h"
 

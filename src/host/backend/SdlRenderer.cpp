@@ -1,0 +1,281 @@
+#include "host/backend/SdlRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/backend/FontLibrary.h"
+
+namespace host {
+
+namespace {
+
+constexpr long kKeepFrames = 120;          // a texture unused this many frames is released
+constexpr double kStraightDegrees = 0.01;  // below this a turn is not worth the slower rotating copy
+
+void SetTint(SDL_Texture* texture, Color tint) {
+    SDL_SetTextureColorMod(texture, tint.R8(), tint.G8(), tint.B8());
+    SDL_SetTextureAlphaMod(texture, tint.A8());
+}
+
+// Renders every piece of a laid-out block into one transparent surface.
+SDL_Surface* RenderBlock(const TextLayout& layout, int pixelSize) {
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, layout.Width()), std::max(1, layout.Height()),
+                                                        32, SDL_PIXELFORMAT_ARGB8888);
+    if (!block) return nullptr;
+    SDL_FillRect(block, nullptr, 0);
+    for (const auto& line : layout.Lines()) {
+        for (const auto& piece : line.pieces) {
+            TTF_Font* font = FontLibrary::Get(piece.bold, piece.italic, pixelSize);
+            if (!font || piece.text.empty()) continue;
+            SDL_Color c{piece.color.R8(), piece.color.G8(), piece.color.B8(), piece.color.A8()};
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.text.c_str(), c);
+            if (!glyphs) continue;
+            // Pieces do not overlap, so copying keeps the glyphs' own alpha instead of darkening it.
+            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+            SDL_Rect dst{piece.x, line.y, glyphs->w, glyphs->h};
+            SDL_BlitSurface(glyphs, nullptr, block, &dst);
+            SDL_FreeSurface(glyphs);
+        }
+    }
+    return block;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer(renderer) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto* cache : {&pictures, &texts}) {
+        for (auto& [key, entry] : *cache) SDL_DestroyTexture(entry.texture);
+    }
+    if (white) SDL_DestroyTexture(white);
+}
+
+int SdlRenderer::Width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return w;
+}
+
+int SdlRenderer::Height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return h;
+}
+
+void SdlRenderer::Clear(Color color) {
+    SetClip(std::nullopt);
+    SDL_SetRenderDrawColor(renderer, color.R8(), color.G8(), color.B8(), color.A8());
+    SDL_RenderClear(renderer);
+}
+
+void SdlRenderer::FillRect(const Rect& rect, Color color) {
+    if (color.a <= 0) return;
+    if (!transform.IsTranslation()) {
+        if (SDL_Texture* texture = WhiteTexture()) {
+            SetTint(texture, color);
+            Copy(texture, nullptr, rect);
+        }
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer, color.R8(), color.G8(), color.B8(), color.A8());
+    SDL_FRect r{rect.x + transform.tx, rect.y + transform.ty, rect.width, rect.height};
+    SDL_RenderFillRectF(renderer, &r);
+}
+
+void SdlRenderer::SetClip(const std::optional<Rect>& value) {
+    if (value == clip) return;
+    clip = value;
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    // Whole pixels that the rectangle covers at least half of, as the fill rules draw them.
+    const int left = static_cast<int>(std::lround(clip->x)), top = static_cast<int>(std::lround(clip->y));
+    const int right = static_cast<int>(std::lround(clip->x + clip->width));
+    const int bottom = static_cast<int>(std::lround(clip->y + clip->height));
+    // SDL treats an empty clip rectangle as none, so a clip that hides everything keeps one pixel
+    // off the target instead.
+    SDL_Rect r =
+        right > left && bottom > top ? SDL_Rect{left, top, right - left, bottom - top} : SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer, &r);
+}
+
+void SdlRenderer::DrawPicture(const std::shared_ptr<Picture>& picture, uint64_t revision, const Rect& rect, Color tint,
+                              const SliceBorder& border, float borderScale) {
+    if (!picture || tint.a <= 0) return;
+    SDL_Texture* texture = PictureTexture(picture, revision);
+    if (!texture) return;
+    SetTint(texture, tint);
+    if (border.IsEmpty()) {
+        Copy(texture, nullptr, rect);
+        return;
+    }
+    // Nine pieces: source columns/rows by the border in picture pixels, destination by the scaled border.
+    const float pw = static_cast<float>(picture->Width()), ph = static_cast<float>(picture->Height());
+    const float sx[4] = {0, border.left, pw - border.right, pw};
+    const float sy[4] = {0, border.top, ph - border.bottom, ph};
+    const float dl = std::min(border.left * borderScale, rect.width / 2);
+    const float dr = std::min(border.right * borderScale, rect.width / 2);
+    const float dt = std::min(border.top * borderScale, rect.height / 2);
+    const float db = std::min(border.bottom * borderScale, rect.height / 2);
+    const float dx[4] = {rect.x, rect.x + dl, rect.x + rect.width - dr, rect.x + rect.width};
+    const float dy[4] = {rect.y, rect.y + dt, rect.y + rect.height - db, rect.y + rect.height};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
+                         static_cast<int>(sy[row + 1] - sy[row])};
+            const Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (src.w <= 0 || src.h <= 0 || dst.width <= 0 || dst.height <= 0) continue;
+            Copy(texture, &src, dst);
+        }
+    }
+}
+
+void SdlRenderer::DrawText(const TextRequest& request, const Rect& rect, float alpha) {
+    if (request.text.empty() || alpha <= 0) return;
+    const Cached* block = TextTexture(request);
+    if (!block) return;
+    const int column = static_cast<int>(request.anchor) % 3;
+    const int row = static_cast<int>(request.anchor) / 3;
+    float x = rect.x + (rect.width - block->width) * (column / 2.0f);
+    float y = rect.y + (rect.height - block->height) * (row / 2.0f);
+    SDL_SetTextureAlphaMod(block->texture, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f));
+    // Whole pixels keep glyphs crisp.
+    Copy(block->texture, nullptr, {x, y, static_cast<float>(block->width), static_cast<float>(block->height)}, true);
+}
+
+void SdlRenderer::Copy(SDL_Texture* texture, const SDL_Rect* source, const Rect& rect, bool snap) {
+    if (transform.IsTranslation()) {
+        float x = rect.x + transform.tx, y = rect.y + transform.ty;
+        if (snap) {
+            x = std::floor(x);
+            y = std::floor(y);
+        }
+        SDL_FRect dst{x, y, rect.width, rect.height};
+        SDL_RenderCopyF(renderer, texture, source, &dst);
+        return;
+    }
+    // SDL copies turn about the middle of the target and scale along its axes, so the rectangle is
+    // carried there by its centre, and any shear is left out.
+    const Vec2 centre = transform.Apply(rect.Center());
+    const float sy = transform.ScaleY();
+    const float w = rect.width * transform.ScaleX(), h = rect.height * std::fabs(sy);
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    const double angle = transform.ClockwiseDegrees();
+    if (std::fabs(angle) < kStraightDegrees && sy > 0) {
+        SDL_RenderCopyF(renderer, texture, source, &dst);
+        return;
+    }
+    SDL_RenderCopyExF(renderer, texture, source, &dst, angle, nullptr, sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+SDL_Texture* SdlRenderer::WhiteTexture() {
+    if (white) return white;
+    auto pixel = Picture::Create(1, 1);
+    std::fill(pixel->Pixels().begin(), pixel->Pixels().end(), 255);
+    white = Upload(*pixel);
+    return white;
+}
+
+void SdlRenderer::EndFrame() {
+    ++frame;
+    Evict(pictures);
+    Evict(texts);
+}
+
+std::shared_ptr<Picture> SdlRenderer::ReadPixels() const {
+    auto picture = Picture::Create(Width(), Height());
+    if (!picture) return nullptr;
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, picture->Pixels().data(),
+                             picture->Width() * 4) != 0) {
+        return nullptr;
+    }
+    return picture;
+}
+
+SDL_Texture* SdlRenderer::PictureTexture(const std::shared_ptr<Picture>& picture, uint64_t revision) {
+    std::string key = std::to_string(reinterpret_cast<uintptr_t>(picture.get()));
+    auto it = pictures.find(key);
+    // A different picture may reuse a freed one's address: the weak pointer tells them apart.
+    if (it != pictures.end() && (it->second.source.lock() != picture || it->second.revision != revision)) {
+        SDL_DestroyTexture(it->second.texture);
+        pictures.erase(it);
+        it = pictures.end();
+    }
+    if (it == pictures.end()) {
+        SDL_Texture* texture = Upload(*picture);
+        if (!texture) return nullptr;
+        it =
+            pictures.emplace(key, Cached{texture, picture->Width(), picture->Height(), revision, picture, frame}).first;
+    }
+    it->second.lastUsed = frame;
+    return it->second.texture;
+}
+
+SDL_Texture* SdlRenderer::Upload(const Picture& picture) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                             picture.Width(), picture.Height());
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, picture.Pixels().data(), picture.Width() * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Pictures are drawn at many sizes (word pictures, the mascot's parts): filtered, not blocky.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+std::string SdlRenderer::Key(const TextRequest& r) {
+    std::string key = r.text;
+    key += '\x1f';
+    key += std::to_string(r.pixelSize) + ',' + std::to_string(r.maxWidth) + ',' +
+           std::to_string(static_cast<int>(r.anchor)) + ',' + std::to_string(r.lineSpacing) + ',' +
+           std::to_string(r.richText) + std::to_string(r.bold) + std::to_string(r.italic) + ',' +
+           std::to_string(r.color.R8()) + ',' + std::to_string(r.color.G8()) + ',' + std::to_string(r.color.B8()) +
+           ',' + std::to_string(r.color.A8());
+    return key;
+}
+
+const SdlRenderer::Cached* SdlRenderer::TextTexture(const TextRequest& request) {
+    std::string key = Key(request);
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+        auto runs = request.richText ? Markup::Parse(request.text)
+                                     : std::vector<TextRun>{TextRun{request.text, false, false, std::nullopt}};
+        for (auto& run : runs) {
+            run.bold = run.bold || request.bold;
+            run.italic = run.italic || request.italic;
+        }
+        auto layout = TextLayout::Build(metrics, runs, request.color, request.pixelSize, request.maxWidth,
+                                        request.anchor, request.lineSpacing);
+        SDL_Surface* block = RenderBlock(layout, request.pixelSize);
+        if (!block) return nullptr;
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, block);
+        int w = block->w, h = block->h;
+        SDL_FreeSurface(block);
+        if (!texture) return nullptr;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        it = texts.emplace(std::move(key), Cached{texture, w, h, 0, {}, frame}).first;
+    }
+    it->second.lastUsed = frame;
+    return &it->second;
+}
+
+void SdlRenderer::Evict(std::unordered_map<std::string, Cached>& cache) {
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (frame - it->second.lastUsed > kKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace host

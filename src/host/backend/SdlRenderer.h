@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "host/backend/FontMetrics.h"
+#include "host/ui/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+
+namespace host {
+
+// Draws through an SDL renderer it does not own: a window's, or the software renderer of an
+// offscreen surface. Textures of pictures and labels are cached.
+class SdlRenderer : public Renderer {
+  public:
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+
+    int Width() const override;
+    int Height() const override;
+    void Clear(Color color) override;
+    void FillRect(const Rect& rect, Color color) override;
+    void SetClip(const std::optional<Rect>& clip) override;
+    void DrawPicture(const std::shared_ptr<Picture>& picture, uint64_t revision, const Rect& rect, Color tint,
+                     const SliceBorder& border = {}, float borderScale = 1.0f) override;
+    void DrawText(const TextRequest& request, const Rect& rect, float alpha) override;
+    void EndFrame() override;
+    std::shared_ptr<Picture> ReadPixels() const override;
+    const TextMetrics& Metrics() const override { return metrics; }
+
+  private:
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t revision = 0;
+        std::weak_ptr<Picture> source;
+        long lastUsed = 0;
+    };
+    // Copies `source` (all of the texture when null) onto `rect` through the transform; whole
+    // pixels when `snap` and the transform only moves.
+    void Copy(SDL_Texture* texture, const SDL_Rect* source, const Rect& rect, bool snap = false);
+    SDL_Texture* WhiteTexture();
+    SDL_Texture* PictureTexture(const std::shared_ptr<Picture>& picture, uint64_t revision);
+    const Cached* TextTexture(const TextRequest& request);
+    SDL_Texture* Upload(const Picture& picture);
+    static std::string Key(const TextRequest& request);
+    void Evict(std::unordered_map<std::string, Cached>& cache);
+
+    SDL_Renderer* renderer;
+    std::optional<Rect> clip;
+    FontMetrics metrics;
+    std::unordered_map<std::string, Cached> pictures;
+    std::unordered_map<std::string, Cached> texts;
+    long frame = 0;
+    SDL_Texture* white = nullptr;  // plain fills that are scaled or rotated
+};
+
+}  // namespace host

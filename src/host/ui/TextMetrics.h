@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// How wide a piece of text is and how far apart lines are, in the fonts the backend draws with.
+// Layout and caret placement measure through it, so widgets never see the font library.
+class TextMetrics {
+  public:
+    virtual ~TextMetrics() = default;
+    // 0 when the text is empty or no font can be opened.
+    virtual int Width(const std::string& text, bool bold, bool italic, int pixelSize) const = 0;
+    virtual int LineSkip(int pixelSize) const = 0;
+};
+
+}  // namespace host
