@@ -1,0 +1,2 @@
+#include "host/net/WebRequest.h"
+#include "curl/curl.h"

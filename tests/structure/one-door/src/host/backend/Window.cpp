@@ -1,0 +1,2 @@
+#include <SDL2/SDL.h>
+#include <SDL_ttf.h>

@@ -1,0 +1,3 @@
+#include <vector>
+#include  <SDL2/SDL.h>
+#include "host/ui/Color.h"
