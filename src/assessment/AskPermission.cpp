@@ -1,7 +1,7 @@
 #include "assessment/AskPermission.h"
 
 #include "host/platform/AppFocus.h"
-#include "ui/BoolObject.h"
+#include "variables/BoolObject.h"
 
 namespace KrelbyLabs::DeveloperTools {
 

@@ -5,8 +5,8 @@
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/ui/InputRouter.h"
-#include "ui/GameEvent.h"
 #include "ui/UIState.h"
+#include "variables/GameEvent.h"
 
 void UIStateMachine::SetActiveState(UIState* state) {
     if (state) host::Log::Info("Transitioning to state " + state->Name());

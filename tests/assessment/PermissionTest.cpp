@@ -8,7 +8,7 @@
 #include "host/platform/AppFocus.h"
 #include "host/platform/ScriptedPlatformBridge.h"
 #include "host/util/DeviceInfo.h"
-#include "ui/BoolObject.h"
+#include "variables/BoolObject.h"
 
 using namespace KrelbyLabs::DeveloperTools;
 using Answer = host::PlatformBridge::PluginAnswer;

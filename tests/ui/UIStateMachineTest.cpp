@@ -11,12 +11,12 @@
 #include "host/ui/Canvas.h"
 #include "host/ui/InputRouter.h"
 #include "host/ui/UiFactory.h"
-#include "ui/GameEvent.h"
-#include "ui/GameEventListener.h"
 #include "ui/StateLoader.h"
 #include "ui/UIState.h"
 #include "ui/UIStateMachine.h"
 #include "ui/UIStateTransitioner.h"
+#include "variables/GameEvent.h"
+#include "variables/GameEventListener.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ui/SendEvent.h"
+#include "variables/SendEvent.h"
 
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
-#include "ui/GameEvent.h"
+#include "variables/GameEvent.h"
 
 void SendEvent::Send() {
     if (!gameEvent) {

@@ -1,6 +1,6 @@
-#include "ui/GameEventListener.h"
+#include "variables/GameEventListener.h"
 
-#include "ui/GameEvent.h"
+#include "variables/GameEvent.h"
 
 void GameEventListener::OnEnable() {
     if (Event) Event->RegisterListener(this);

@@ -1,5 +1,4 @@
-#include "ui/TextGetterSetter.h"
-
+#include "variables/TextGetterSetter.h"
 
 #include <typeinfo>
 
@@ -8,11 +7,9 @@
 #include "host/core/TypeName.h"
 #include "host/ui/InputField.h"
 #include "host/ui/Text.h"
-#include "ui/StringObject.h"
+#include "variables/StringObject.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool TextGetterSetter::CheckBinding(const TextBox& box) {
     if (!box.target) {

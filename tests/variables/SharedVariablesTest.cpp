@@ -8,14 +8,14 @@
 #include "host/ui/InputField.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiFactory.h"
-#include "ui/BoolEventListener.h"
-#include "ui/BoolObject.h"
-#include "ui/GameEvent.h"
-#include "ui/GameEventListener.h"
-#include "ui/IntObject.h"
-#include "ui/SendEvent.h"
-#include "ui/StringObject.h"
-#include "ui/TextGetterSetter.h"
+#include "variables/BoolEventListener.h"
+#include "variables/BoolObject.h"
+#include "variables/GameEvent.h"
+#include "variables/GameEventListener.h"
+#include "variables/IntObject.h"
+#include "variables/SendEvent.h"
+#include "variables/StringObject.h"
+#include "variables/TextGetterSetter.h"
 
 namespace {
 

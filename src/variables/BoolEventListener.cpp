@@ -1,6 +1,6 @@
-#include "ui/BoolEventListener.h"
+#include "variables/BoolEventListener.h"
 
-#include "ui/BoolObject.h"
+#include "variables/BoolObject.h"
 
 void BoolEventListener::BoolEventChecker() {
     if (boolObject && boolObject->Value()) {

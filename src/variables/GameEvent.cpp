@@ -1,8 +1,8 @@
-#include "ui/GameEvent.h"
+#include "variables/GameEvent.h"
 
 #include <algorithm>
 
-#include "ui/GameEventListener.h"
+#include "variables/GameEventListener.h"
 
 void GameEvent::Raise() {
     for (size_t i = listeners.size(); i-- > 0;) {
