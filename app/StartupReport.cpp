@@ -5,7 +5,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "accounts/settings/QVSettings.h"
+#include "settings/QVSettings.h"
 #include "assessment/KYSettings.h"
 #include "assessment/KrelbyManager.h"
 #include "host/core/HostObject.h"

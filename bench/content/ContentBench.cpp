@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "accounts/settings/QVSettings.h"
+#include "settings/QVSettings.h"
 #include "content/ContentManager.h"
 #include "content/TTSManager.h"
 #include "host/backend/HeadlessHost.h"

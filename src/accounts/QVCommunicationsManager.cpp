@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "accounts/LogRedaction.h"
-#include "accounts/settings/QVSettings.h"
+#include "settings/QVSettings.h"
 #include "assessment/KYSettings.h"
 #include "assessment/KrelbyManager.h"
 #include "host/core/HostObject.h"

@@ -42,7 +42,9 @@ bool KYSettings::Load() {
     }
     LogSettings("KYSettings: Loading Krelby configuration");
     Copy(record, "debugMode", state.debugMode);
-    Copy(record, "appId", state.appId);
+    std::string appId = AppId();
+    Copy(record, "appId", appId);
+    SetAppId(appId);
     Copy(record, "appKey", state.appKey);
     Copy(record, "debugOutput", state.debugOutput);
     Copy(record, "bufferLength", state.bufferSize);
@@ -103,18 +105,23 @@ const std::string& KYSettings::ApiURL() {
 
 int KYSettings::SampleRate() {
     switch (state.sampleRate) {
-        case SampleRates::_4000: return 4000;
-        case SampleRates::_8000: return 8000;
-        case SampleRates::_16000: return 16000;
-        case SampleRates::_22050: return 22050;
-        case SampleRates::_44100: return 44100;
+        case SampleRates::_4000:
+            return 4000;
+        case SampleRates::_8000:
+            return 8000;
+        case SampleRates::_16000:
+            return 16000;
+        case SampleRates::_22050:
+            return 22050;
+        case SampleRates::_44100:
+            return 44100;
     }
     return 16000;
 }
 
 float KYSettings::DefaultVolumeThreshold() {
     return host::DeviceInfo::Platform() == host::PlatformKind::IOS ? state.defaultVolumeThresholdIOS
-                                                                    : state.defaultVolumeThreshold;
+                                                                   : state.defaultVolumeThreshold;
 }
 
 std::string KYSettings::DeviceId() {

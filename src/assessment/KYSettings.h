@@ -5,6 +5,7 @@
 
 #include "assessment/DebugFlag.h"
 #include "host/ui/Color.h"
+#include "settings/AppIdentity.h"
 
 namespace KrelbyLabs {
 
@@ -14,7 +15,6 @@ enum class SampleRates : int32_t { _4000 = 0, _8000 = 1, _16000 = 2, _22050 = 3,
 struct KYSettingsValues {
     std::string configPath = "KrelbyConfig";
     int32_t debugOutput = -1;
-    std::string appId;
     std::string appKey;
     bool debugMode = false;
     std::string version;
@@ -47,8 +47,8 @@ class KYSettings {
     static const std::string& ConfigPath() { return state.configPath; }
     static int32_t DebugOutput() { return state.debugOutput; }
     static void SetDebugOutput(int32_t value) { state.debugOutput = value; }
-    static const std::string& AppId() { return state.appId; }
-    static void SetAppId(const std::string& value) { state.appId = value; }
+    static const std::string& AppId() { return AppIdentity::AppId(); }
+    static void SetAppId(const std::string& value) { AppIdentity::SetAppId(value); }
     static std::string AppKey();
     static void SetAppKey(const std::string& value) { state.appKey = value; }
     static bool DebugMode() { return state.debugMode; }
@@ -80,7 +80,10 @@ class KYSettings {
     static std::string DeviceId();
 
     // Back to the built-in defaults (a new process, for tests).
-    static void ResetToDefaults() { state = KYSettingsValues{}; }
+    static void ResetToDefaults() {
+        state = KYSettingsValues{};
+        AppIdentity::SetAppId("");
+    }
 
   private:
     static void ApplyColour(const nlohmann::json& config, const char* key, host::Color& colour);

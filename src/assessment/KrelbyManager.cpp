@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "accounts/settings/QVSettings.h"
+#include "settings/QVSettings.h"
 #include "assessment/KYCommunicationsManager.h"
 #include "assessment/KYFileManager.h"
 #include "assessment/KYRecorder.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "accounts/settings/QVSettings.h"
+#include "settings/QVSettings.h"
 #include "content/PhonicsCatalogue.h"
 #include "content/PictureDownload.h"
 #include "content/WebOutcome.h"

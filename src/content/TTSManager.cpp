@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "accounts/settings/QVSettings.h"
+#include "settings/QVSettings.h"
 #include "content/FormEncoding.h"
 #include "host/audio/Mp3Decoder.h"
 #include "host/core/GameClock.h"

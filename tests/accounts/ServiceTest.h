@@ -4,7 +4,7 @@
 #include <string>
 
 #include "AccountsTest.h"
-#include "accounts/settings/QVSettings.h"
+#include "settings/QVSettings.h"
 #include "host/util/BuildSettings.h"
 #include "support/LocalServices.h"
 

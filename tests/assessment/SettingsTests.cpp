@@ -4,7 +4,7 @@
 
 #include "FreshSettings.h"
 
-#include "accounts/settings/QVSettings.h"
+#include "settings/QVSettings.h"
 #include "assessment/KYSettings.h"
 #include "host/core/Log.h"
 #include "host/util/BuildSettings.h"

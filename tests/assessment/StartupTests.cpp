@@ -4,7 +4,7 @@
 
 #include "FreshSettings.h"
 
-#include "accounts/settings/QVSettings.h"
+#include "settings/QVSettings.h"
 #include "assessment/KYSettings.h"
 #include "assessment/KrelbyManager.h"
 #include "host/backend/HeadlessHost.h"

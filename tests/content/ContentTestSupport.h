@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "accounts/settings/QVSettings.h"
+#include "settings/QVSettings.h"
 #include "content/ContentManager.h"
 #include "host/backend/HeadlessHost.h"
 #include "host/core/HostObject.h"

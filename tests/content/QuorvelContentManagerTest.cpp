@@ -1,9 +1,9 @@
 #include <mutex>
 
 #include "ContentTestSupport.h"
-#include "assessment/KYSettings.h"
 #include "content/quorvel/ContentManager.h"
 #include "host/core/Log.h"
+#include "settings/AppIdentity.h"
 #include "support/LocalHttpServer.h"
 #include "support/LocalServices.h"
 
@@ -16,7 +16,7 @@ class QuorvelContentTest : public ContentTest {
     QuorvelContentTest() { ClearQuorvel(); }
     ~QuorvelContentTest() override {
         ClearQuorvel();
-        KrelbyLabs::KYSettings::ResetToDefaults();
+        AppIdentity::SetAppId("");
     }
     static void ClearQuorvel() {
         Quorvel::ContentManager::OnSpriteDownloaded.Clear();
@@ -32,7 +32,7 @@ class QuorvelContentTest : public ContentTest {
 TEST_F(QuorvelContentTest, FetchesThisAppsItemsFromTheLocalServicesAndDealsThemOnce) {
     zibbo::testsupport::LocalServices services;
     Quorvel::QVSettings::SetQuorvelURL(services.MakerUrl());
-    KrelbyLabs::KYSettings::SetAppId(services.Settings().appId);
+    AppIdentity::SetAppId(services.Settings().appId);
     auto& manager = AddQuorvel();
     ASSERT_TRUE(host.RunUntilReal([&] { return Quorvel::ContentManager::categories.size() == 30; }, 20));
     EXPECT_TRUE(manager.contentFetched);
@@ -61,7 +61,7 @@ TEST_F(QuorvelContentTest, AsksForTheCountOfThisAppAndDealsTheLastItemBeforeFetc
     });
     server.Start();
     Quorvel::QVSettings::SetQuorvelURL(server.Url("/quorvel/"));
-    KrelbyLabs::KYSettings::SetAppId("abc");
+    AppIdentity::SetAppId("abc");
     AddQuorvel();
     ASSERT_TRUE(host.RunUntilReal([&] { return Quorvel::ContentManager::categories.size() == 1; }, 10));
     EXPECT_EQ(Quorvel::ContentManager::categories[0]->Metadata(), "") << "an object member reads as empty text";

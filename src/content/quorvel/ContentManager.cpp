@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "accounts/settings/QVSettings.h"
-#include "assessment/KYSettings.h"
 #include "content/PictureDownload.h"
 #include "content/WebOutcome.h"
 #include "host/audio/Mp3Decoder.h"
@@ -12,6 +10,8 @@
 #include "host/net/Network.h"
 #include "host/net/WebRequest.h"
 #include "host/util/Random.h"
+#include "settings/AppIdentity.h"
+#include "settings/QVSettings.h"
 
 namespace Quorvel {
 
@@ -70,7 +70,7 @@ void ContentManager::FetchAudio(const std::string& id, const std::string& url) {
 host::Routine ContentManager::_FetchContent(int count) {
     categories = {};
     while (host::Network::Reachability() == host::NetworkReachability::NotReachable) co_await host::NextFrame{};
-    auto request = host::WebRequest::Get(QVSettings::QuorvelAPIPath() + "content/" + KrelbyLabs::KYSettings::AppId() +
+    auto request = host::WebRequest::Get(QVSettings::QuorvelAPIPath() + "content/" + AppIdentity::AppId() +
                                          "?count=" + std::to_string(count));
     request->SetHeader("Authorization", " Basic " + QVSettings::QuorvelCredentials());
     request->Send();

@@ -1,4 +1,4 @@
-#include "accounts/settings/QVSettings.h"
+#include "settings/QVSettings.h"
 
 #include <optional>
 
@@ -22,12 +22,16 @@ const std::string& QVSettings::QuorvelURL() {
     return built;
 }
 
-const std::string& QVSettings::QuorvelAPIPath() { return QuorvelURL(); }
+const std::string& QVSettings::QuorvelAPIPath() {
+    return QuorvelURL();
+}
 
 std::string QVSettings::QuorvelCredentials() {
     return host::Base64Encode(host::BuildSettings::Get("makerCredential"));
 }
 
-void QVSettings::SetQuorvelURL(const std::string& url) { UrlOverride() = url; }
+void QVSettings::SetQuorvelURL(const std::string& url) {
+    UrlOverride() = url;
+}
 
 }  // namespace Quorvel
