@@ -1,7 +1,8 @@
+#include "content/ContentEndpoints.h"
+
 #include <memory>
 
 #include "content/ContentService.h"
-#include "server/ServiceContext.h"
 
 namespace zibbo::services {
 

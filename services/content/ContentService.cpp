@@ -6,12 +6,12 @@
 #include <regex>
 #include <sstream>
 
+#include "common/JsonAnswer.h"
+#include "common/ServiceContext.h"
+#include "common/ServiceUrl.h"
 #include "content/Mp3Encoder.h"
 #include "content/SpeechSynthesiser.h"
 #include "host/core/Log.h"
-#include "server/JsonAnswer.h"
-#include "server/ServiceContext.h"
-#include "server/ServiceUrl.h"
 
 namespace zibbo::services {
 namespace {

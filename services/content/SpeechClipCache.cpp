@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "common/ServiceDb.h"
 #include "host/core/Log.h"
-#include "server/ServiceDb.h"
 
 namespace zibbo::services {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <mutex>
 
+#include "common/BasicAuth.h"
+#include "common/JsonAnswer.h"
 #include "scorer/PronunciationScorer.h"
 #include "server/AssessmentStore.h"
-#include "server/BasicAuth.h"
-#include "server/JsonAnswer.h"
-#include "server/ServiceContext.h"
+#include "server/Endpoints.h"
 
 namespace zibbo::services {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "common/ServiceDb.h"
 #include "server/Secrets.h"
-#include "server/ServiceDb.h"
 
 namespace zibbo::services {
 namespace {

@@ -1,10 +1,10 @@
 #include <nlohmann/json.hpp>
 
+#include "common/JsonAnswer.h"
+#include "common/ServiceDb.h"
+#include "common/ServiceUrl.h"
 #include "host/core/Log.h"
-#include "server/JsonAnswer.h"
-#include "server/ServiceContext.h"
-#include "server/ServiceDb.h"
-#include "server/ServiceUrl.h"
+#include "server/Endpoints.h"
 
 namespace zibbo::services {
 namespace {

@@ -1,9 +1,9 @@
 #include <memory>
 
+#include "common/JsonAnswer.h"
+#include "common/ServiceUrl.h"
+#include "server/Endpoints.h"
 #include "server/FamilyStore.h"
-#include "server/JsonAnswer.h"
-#include "server/ServiceContext.h"
-#include "server/ServiceUrl.h"
 
 namespace zibbo::services {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "server/ServiceContext.h"
+#include "common/ServiceContext.h"
 
 namespace zibbo::services {
 

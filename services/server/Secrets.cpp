@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "server/BasicAuth.h"
+#include "common/BasicAuth.h"
 
 namespace zibbo::services {
 namespace {

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/JsonAnswer.h"
+#include "content/ContentEndpoints.h"
 #include "host/core/Log.h"
-#include "server/JsonAnswer.h"
+#include "server/Endpoints.h"
 
 namespace zibbo::services {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "server/ServiceContext.h"
-#include "server/ServiceDb.h"
+#include "common/ServiceContext.h"
+#include "common/ServiceDb.h"
 
 namespace zibbo::services {
 

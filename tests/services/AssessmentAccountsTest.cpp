@@ -1,5 +1,5 @@
 #include "AssessmentTestClient.h"
-#include "server/ServiceDb.h"
+#include "common/ServiceDb.h"
 
 using zibbo::services::AccountKind;
 using zibbo::services::AssessmentStore;

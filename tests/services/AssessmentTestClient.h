@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/BasicAuth.h"
 #include "server/AssessmentStore.h"
-#include "server/BasicAuth.h"
 #include "support/LocalServices.h"
 
 // Talks to the assessment endpoints of in-process local services the way the app does, with a

@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/BasicAuth.h"
 #include "content/PhonicLabels.h"
 #include "host/core/Log.h"
-#include "server/BasicAuth.h"
 #include "support/LocalServices.h"
 
 using nlohmann::json;

@@ -5,9 +5,9 @@
 #include <regex>
 #include <string>
 
-#include "server/BasicAuth.h"
+#include "common/BasicAuth.h"
+#include "common/ServiceDb.h"
 #include "server/FamilyStore.h"
-#include "server/ServiceDb.h"
 #include "support/LocalServices.h"
 
 using zibbo::services::Base64Encode;

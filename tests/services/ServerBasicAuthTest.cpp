@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "server/BasicAuth.h"
+#include "common/BasicAuth.h"
 
 using namespace zibbo::services;
 

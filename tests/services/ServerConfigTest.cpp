@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "common/BasicAuth.h"
 #include "host/core/Log.h"
-#include "server/BasicAuth.h"
 #include "support/LocalServices.h"
 #include "support/TestCertificates.h"
 

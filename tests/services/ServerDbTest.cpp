@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "server/ServiceDb.h"
+#include "common/ServiceDb.h"
 #include "support/TempDir.h"
 
 using zibbo::services::ServiceDb;

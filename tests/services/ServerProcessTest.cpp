@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "server/BasicAuth.h"
+#include "common/BasicAuth.h"
 #include "server/LoadServiceSettings.h"
 #include "support/LocalServices.h"
 #include "support/ServiceProcess.h"

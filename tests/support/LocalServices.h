@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "server/ServiceContext.h"
-#include "server/ServiceDb.h"
+#include "common/ServiceContext.h"
+#include "common/ServiceDb.h"
 #include "server/ZibboServices.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "server/ServiceUrl.h"
+#include "common/ServiceUrl.h"
 
 namespace zibbo::services {
 

@@ -31,10 +31,4 @@ struct ServiceContext {
 bool CheckMakerCredential(const httplib::Request& request, httplib::Response& response,
                           const ServiceSettings& settings);
 
-// Endpoint modules; each lives in its own file and adds its routes to context.http.
-void RegisterConfigEndpoints(ServiceContext& context);
-void RegisterFamilyEndpoints(ServiceContext& context);
-void RegisterAssessmentEndpoints(ServiceContext& context);
-void RegisterContentEndpoints(ServiceContext& context);  // word content, category content, speech
-
 }  // namespace zibbo::services

@@ -1,4 +1,4 @@
-#include "server/JsonAnswer.h"
+#include "common/JsonAnswer.h"
 
 namespace zibbo::services {
 

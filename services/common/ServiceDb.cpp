@@ -1,4 +1,4 @@
-#include "server/ServiceDb.h"
+#include "common/ServiceDb.h"
 
 #include <cstdlib>
 #include <memory>

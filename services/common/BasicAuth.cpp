@@ -1,4 +1,4 @@
-#include "server/BasicAuth.h"
+#include "common/BasicAuth.h"
 
 #include <array>
 #include <cstdint>

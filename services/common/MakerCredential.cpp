@@ -1,6 +1,6 @@
-#include "server/BasicAuth.h"
-#include "server/JsonAnswer.h"
-#include "server/ServiceContext.h"
+#include "common/BasicAuth.h"
+#include "common/JsonAnswer.h"
+#include "common/ServiceContext.h"
 
 namespace zibbo::services {
 
