@@ -4,9 +4,14 @@
 
 namespace host {
 
-void Image::SetPicture(std::shared_ptr<Picture> value) {
+void Image::SetPicture(std::shared_ptr<Picture> value, std::shared_ptr<Picture> hiRes) {
     picture = std::move(value);
+    hiResPicture = std::move(hiRes);
     ++revision;
+}
+
+const std::shared_ptr<Picture>& Image::PictureFor(float drawnWidth) const {
+    return hiResPicture && drawnWidth > picture->Width() * 1.05f ? hiResPicture : picture;
 }
 
 void Image::Draw(const DrawContext& context) {
@@ -21,7 +26,8 @@ void Image::Draw(const DrawContext& context) {
         const float w = picture->Width() * fit, h = picture->Height() * fit;
         target = {target.x + (target.width - w) / 2, target.y + (target.height - h) / 2, w, h};
     }
-    context.renderer.DrawPicture(picture, revision, target, tint, border, context.scale / pixelsPerUnit);
+    const auto& drawn = PictureFor(target.width * context.renderer.Transform().ScaleX());
+    context.renderer.DrawPicture(drawn, revision, target, tint, border, context.scale / pixelsPerUnit);
 }
 
 }  // namespace host
