@@ -83,7 +83,8 @@ void BM_ImportThousandWordResponse(benchmark::State& state) {
 BENCHMARK(BM_ImportThousandWordResponse)->Unit(benchmark::kMillisecond);
 
 // Each deal starts from the same pool of 60 words (a vector copy of shared pointers), as after a fetch;
-// with 60 words no deal runs out of candidates and has to fetch.
+// with 60 words no deal runs out of candidates and has to fetch. The list answers in the next frame,
+// so the figure includes one headless frame.
 void BM_DealFullSet(benchmark::State& state) {
     BenchHost bench;
     auto& manager = bench.Manager("http://127.0.0.1:9/unused");
@@ -92,13 +93,14 @@ void BM_DealFullSet(benchmark::State& state) {
     auto pool = manager.words;
     auto set = manager.GetSet(SetId::satipn);
     int delivered = 0;
-    ContentManager::OnWordListLoaded.Subscribe([&](const std::vector<WordPtr>&) { ++delivered; });
+    ContentManager::OnWordListLoaded.Subscribe([&](const std::vector<WordPtr>&, WordRequest) { ++delivered; });
     for (auto _ : state) {
         manager.words = pool;
         ContentManager::GetWords(Set::Size, PhonicID::All(), set->phonics);
+        bench.host.RunFrames(1);
     }
     ContentManager::OnWordListLoaded.Clear();
-    if (delivered != state.iterations()) state.SkipWithError("a deal did not finish at once");
+    if (delivered != state.iterations()) state.SkipWithError("a deal did not finish in the next frame");
 }
 BENCHMARK(BM_DealFullSet)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
@@ -119,7 +121,7 @@ void BM_RefetchRateOfLocalWordContent(benchmark::State& state) {
                 std::set<Word*> before;
                 for (const auto& word : manager.words) before.insert(word.get());
                 int wordsDealt = 0;
-                auto counter = ContentManager::OnNextWord.Subscribe([&](const WordPtr& word) {
+                auto counter = ContentManager::OnNextWord.Subscribe([&](const WordPtr& word, WordRequest) {
                     ++wordsDealt;
                     missing += word == nullptr;
                     bool fresh = false;

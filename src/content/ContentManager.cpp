@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "content/DefaultWords.h"
 #include "settings/QVSettings.h"
 #include "content/PhonicsCatalogue.h"
 #include "content/PictureDownload.h"
@@ -21,35 +22,27 @@ bool Online() {
     return host::Network::Reachability() != host::NetworkReachability::NotReachable;
 }
 
-std::string TextMember(const nlohmann::json& element, const char* key) {
-    auto it = element.find(key);
-    return it != element.end() && it->is_string() ? it->get<std::string>() : std::string();
+// The words of `from` that use only covered phonics and, unless nothing is required, contain one of
+// the required ones.
+std::vector<WordPtr> Matching(const std::vector<WordPtr>& from, const PhonicID& covered, const PhonicID& mustContain) {
+    std::vector<WordPtr> matching;
+    for (const auto& word : from) {
+        int64_t mask = word->Phonics().Value();
+        bool allowed = (covered.Value() & mask) == mask;
+        bool contains = mustContain.Value() == 0 || (mustContain.Value() & mask) != 0;
+        if (allowed && contains) matching.push_back(word);
+    }
+    return matching;
 }
 
-std::vector<std::string> PhonicLabels(const nlohmann::json& element) {
-    std::vector<std::string> labels;
-    auto metadata = element.find("metadata");
-    if (metadata == element.end() || !metadata->is_object()) return labels;
-    auto list = metadata->find("phonics");
-    if (list == metadata->end() || !list->is_array()) return labels;
-    for (const auto& label : *list) {
-        if (label.is_string()) labels.push_back(label.get<std::string>());
-    }
-    return labels;
+const WordPtr& Pick(const std::vector<WordPtr>& words) {
+    return words[static_cast<size_t>(host::Random::Range(0, static_cast<int>(words.size())))];
 }
 
-// A label that names no phonic adds nothing to the word, which is still dealt for its other phonics;
-// the warning points at the content to mend.
-WordPtr BuildWord(const nlohmann::json& element) {
-    auto labels = PhonicLabels(element);
-    auto text = TextMember(element, "text");
-    for (const auto& label : labels) {
-        if (!label.empty() && !PhonicID::FromString(label)) {
-            host::Log::Warning("Content manager: word \"" + text + "\" has an unknown phonic label \"" + label +
-                               "\"; skipped");
-        }
-    }
-    return std::make_shared<Word>(text, TextMember(element, "tts"), TextMember(element, "imageURL"), labels);
+// A phonic's name (or "All"), else the mask's value.
+std::string Describe(const PhonicID& mask) {
+    auto named = PhonicID::FromValue(mask.Value());
+    return named.Name().empty() ? std::to_string(mask.Value()) : named.Name();
 }
 
 }  // namespace
@@ -67,6 +60,7 @@ void ContentManager::OnCreate() {
     }
     instance = this;
     host::HostObject::DontDestroyOnLoad(Object());
+    if (defaultWords.empty()) defaultWords = DefaultWords::Load();
 }
 
 // The fetch waits for the start so that the scene's settings (the address among them) are applied.
@@ -75,7 +69,6 @@ void ContentManager::OnStart() {
 }
 
 void ContentManager::OnDestroy() {
-    if (collectorHandle) OnNextWord.Unsubscribe(collectorHandle);
     if (instance != this) return;
     instance = nullptr;
     contentFetched = false;
@@ -101,14 +94,18 @@ bool ContentManager::ImportWords(const std::string& wordsJson) {
     return manager && manager->Import(wordsJson);
 }
 
-void ContentManager::GetWord(PhonicRef coveredPhonics, PhonicRef mustContain) {
-    if (auto* manager = Require("GetWord")) manager->StartRoutine(manager->_GetWord(coveredPhonics, mustContain));
+WordRequest ContentManager::GetWord(PhonicRef coveredPhonics, PhonicRef mustContain) {
+    auto* manager = Require("GetWord");
+    if (!manager) return 0;
+    manager->StartRoutine(manager->_GetWord(coveredPhonics, mustContain, ++lastRequest));
+    return lastRequest;
 }
 
-void ContentManager::GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain) {
-    if (auto* manager = Require("GetWords")) {
-        manager->StartRoutine(manager->_GetWords(count, coveredPhonics, std::move(mustContain)));
-    }
+WordRequest ContentManager::GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain) {
+    auto* manager = Require("GetWords");
+    if (!manager) return 0;
+    manager->StartRoutine(manager->_GetWords(count, coveredPhonics, std::move(mustContain), ++lastRequest));
+    return lastRequest;
 }
 
 void ContentManager::FetchImage(const std::string& id, const std::string& url) {
@@ -140,15 +137,15 @@ host::Routine ContentManager::_GetContent() {
 
 bool ContentManager::Import(const std::string& wordsJson) {
     auto json = nlohmann::json::parse(wordsJson, nullptr, false);
-    auto categories = json.is_object() ? json.find("categories") : json.end();
-    if (!json.is_object() || categories == json.end() || !categories->is_array()) {
+    const auto* categories = Word::ContentElements(json);
+    if (!categories) {
         host::Log::Error("Content manager: the word content is not a word list; keeping the current words");
         return false;
     }
     std::vector<WordPtr> imported;
     PhonicID seen = phonicCheck;
     for (const auto& element : *categories) {
-        auto word = element.is_object() ? BuildWord(element) : nullptr;
+        auto word = element.is_object() ? Word::FromContent(element) : nullptr;
         if (!word) continue;
         seen = seen | word->Phonics();
         imported.push_back(std::move(word));
@@ -172,52 +169,53 @@ void ContentManager::ReportCoverage() const {
     host::Log::Error(message);
 }
 
-std::vector<WordPtr> ContentManager::Matching(const PhonicID& covered, const PhonicID& mustContain) const {
-    std::vector<WordPtr> matching;
-    for (const auto& word : words) {
-        int64_t mask = word->Phonics().Value();
-        bool allowed = (covered.Value() & mask) == mask;
-        bool contains = mustContain.Value() == 0 || (mustContain.Value() & mask) != 0;
-        if (allowed && contains) matching.push_back(word);
-    }
-    return matching;
+host::Routine ContentManager::_GetWord(PhonicRef coveredPhonics, PhonicRef mustContain, WordRequest request) {
+    co_await host::NextFrame{};
+    WordPtr word;
+    co_await Deal(coveredPhonics | 0, mustContain | 0, word);
+    OnNextWord.Invoke(word, request);
 }
 
-host::Routine ContentManager::_GetWord(PhonicRef coveredPhonics, PhonicRef mustContain) {
-    PhonicID covered = coveredPhonics | 0;
-    PhonicID required = mustContain | 0;
-    auto matching = Matching(covered, required);
+// Each list is assembled in its own routine, so lists asked for at the same time (the next set's
+// prefetch and an intro) never mix.
+host::Routine ContentManager::_GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain,
+                                        WordRequest request) {
+    co_await host::NextFrame{};
+    std::vector<WordPtr> list(static_cast<size_t>(std::max(count, 0)));
+    for (size_t i = 0; i < list.size(); ++i) {
+        PhonicID required = i < mustContain.size() ? mustContain[i] | 0 : PhonicID::None();
+        co_await Deal(coveredPhonics | 0, required, list[i]);
+        OnNextWord.Invoke(list[i], request);
+    }
+    OnWordListLoaded.Invoke(list, request);
+}
+
+host::Routine ContentManager::Deal(PhonicID covered, PhonicID mustContain, WordPtr& dealt) {
+    auto matching = Matching(words, covered, mustContain);
     if (matching.empty()) {
         co_await _GetContent();
-        matching = Matching(covered, required);
+        matching = Matching(words, covered, mustContain);
     }
     if (matching.empty()) {
-        // Nothing to deal even after a fresh list: the requester gets an empty word instead of waiting.
-        host::Log::Error("Content manager: no word contains phonics " + std::to_string(required.Value()) + " within " +
-                         std::to_string(covered.Value()));
-        OnNextWord.Invoke(nullptr);
+        dealt = DefaultWord(covered, mustContain);
         co_return;
     }
-    auto word = matching[static_cast<size_t>(host::Random::Range(0, static_cast<int>(matching.size())))];
-    OnNextWord.Invoke(word);
-    std::erase(words, word);
+    dealt = Pick(matching);
+    std::erase(words, dealt);
 }
 
-host::Routine ContentManager::_GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain) {
-    tempWords = std::vector<WordPtr>(static_cast<size_t>(std::max(count, 0)));
-    tempWordsIndex = 0;
-    collectorHandle = OnNextWord.Subscribe([this](const WordPtr& word) {
-        if (tempWordsIndex < static_cast<int>(tempWords.size())) tempWords[static_cast<size_t>(tempWordsIndex)] = word;
-        ++tempWordsIndex;
-    });
-    for (int i = 0; i < count; ++i) {
-        auto required = i < static_cast<int>(mustContain.size()) ? mustContain[static_cast<size_t>(i)]
-                                                                 : PhonicRef(PhonicID::None());
-        co_await _GetWord(coveredPhonics, required);
+// A copy, so that unloading the dealt word keeps the packaged one loaded for the next time.
+WordPtr ContentManager::DefaultWord(const PhonicID& covered, const PhonicID& mustContain) const {
+    std::string wanted = "phonics " + Describe(mustContain) + " within " + Describe(covered);
+    auto matching = Matching(defaultWords, covered, mustContain);
+    if (matching.empty()) {
+        host::Log::Error("Content manager: no word, not even a packaged one, contains " + wanted);
+        return nullptr;
     }
-    OnNextWord.Unsubscribe(collectorHandle);
-    collectorHandle = 0;
-    OnWordListLoaded.Invoke(tempWords);
+    auto word = Pick(matching)->Copy();
+    host::Log::Warning("Content manager: no word of the word list contains " + wanted + "; dealing the packaged word \"" +
+                       word->Text() + "\"");
+    return word;
 }
 
 host::Routine ContentManager::_FetchImage(std::string id, std::string url) {

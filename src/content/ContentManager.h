@@ -9,6 +9,7 @@
 #include "content/Set.h"
 #include "content/SetId.h"
 #include "content/Word.h"
+#include "content/WordRequest.h"
 #include "host/audio/AudioClip.h"
 #include "host/core/Behaviour.h"
 #include "host/core/Event.h"
@@ -27,13 +28,12 @@ class ContentManager : public host::Behaviour {
     // The catalogue (content configuration).
     std::vector<SetPtr> sets;
     std::vector<Phonic> phonics;
-    // Words with packaged pictures and sounds, offered while the device has no network.
+    // Words with packaged pictures and sounds, offered while the device has no network and dealt
+    // when no word of the pool can meet a request.
     std::vector<WordPtr> defaultWords;
     // The pool that words are dealt from; every import replaces it.
     std::vector<WordPtr> words;
     PhonicID phonicCheck = PhonicID::None();
-    std::vector<WordPtr> tempWords;
-    int tempWordsIndex = 0;
 
     ContentManager();
 
@@ -41,9 +41,10 @@ class ContentManager : public host::Behaviour {
     static inline bool contentFetched = false;
     static inline host::Event<std::string, std::shared_ptr<host::Picture>> OnSpriteDownloaded;
     static inline host::Event<std::string, std::shared_ptr<host::AudioClip>> OnAudioDownloaded;
-    // A single-word request dealt this word; an empty pointer when no word could satisfy it.
-    static inline host::Event<WordPtr> OnNextWord;
-    static inline host::Event<std::vector<WordPtr>> OnWordListLoaded;
+    // A word was dealt for a request (also each word of a list); an empty pointer when no word,
+    // not even a packaged one, could meet it.
+    static inline host::Event<WordPtr, WordRequest> OnNextWord;
+    static inline host::Event<std::vector<WordPtr>, WordRequest> OnWordListLoaded;
 
     static ContentManager* Instance() { return instance; }
     // The pool while the device reports a network, the default words while it reports none.
@@ -53,8 +54,10 @@ class ContentManager : public host::Behaviour {
     // Replaces the pool with the words of a word-content response. A response that is not a word
     // list, or holds no usable word, keeps the pool and returns false (the reason is logged).
     static bool ImportWords(const std::string& wordsJson);
-    static void GetWord(PhonicRef coveredPhonics, PhonicRef mustContain);
-    static void GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain);
+    // Requests answer in a later frame, so the caller holds the returned request before its answer
+    // arrives; 0 (and no answer) when there is no manager.
+    static WordRequest GetWord(PhonicRef coveredPhonics, PhonicRef mustContain);
+    static WordRequest GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain);
     static void FetchImage(const std::string& id, const std::string& url);
 
     const Phonic* GetPhonic(const PhonicRef& id) const;
@@ -72,13 +75,17 @@ class ContentManager : public host::Behaviour {
     static ContentManager* Require(const char* operation);
     bool Import(const std::string& wordsJson);
     void ReportCoverage() const;
-    std::vector<WordPtr> Matching(const PhonicID& covered, const PhonicID& mustContain) const;
+    WordPtr DefaultWord(const PhonicID& covered, const PhonicID& mustContain) const;
 
     host::Routine _GetContent();
-    host::Routine _GetWord(PhonicRef coveredPhonics, PhonicRef mustContain);
-    host::Routine _GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain);
+    host::Routine _GetWord(PhonicRef coveredPhonics, PhonicRef mustContain, WordRequest request);
+    host::Routine _GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain,
+                            WordRequest request);
+    // Deals one word into `dealt`: from the pool, from a fresh list when the pool has none, else a
+    // copy of a packaged word.
+    host::Routine Deal(PhonicID covered, PhonicID mustContain, WordPtr& dealt);
     host::Routine _FetchImage(std::string id, std::string url);
 
     bool duplicate = false;
-    host::EventHandle collectorHandle = 0;
+    static inline WordRequest lastRequest = 0;
 };

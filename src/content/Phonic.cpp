@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 
-#include "host/audio/WavReader.h"
+#include "content/PackagedMedia.h"
 #include "host/core/Log.h"
-#include "host/util/PackagedResources.h"
 
 namespace {
 
@@ -19,9 +18,7 @@ Phonic::Phonic(std::string label, std::string text, bool italics, const std::str
 }
 
 std::shared_ptr<host::AudioClip> Phonic::PhonicAudio() const {
-    auto file = host::PackagedResources::Find("Audio/Phones/" + phonicID.Name() + ".wav");
-    if (!file) return nullptr;
-    return host::WavReader::Load(file->string()).clip;
+    return PackagedMedia::Clip("Audio/Phones/" + phonicID.Name());
 }
 
 std::string Phonic::DatabaseID() const {

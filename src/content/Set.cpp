@@ -40,8 +40,10 @@ std::shared_ptr<Set> Set::ShuffleSet() const {
 void Set::LoadWords() {
     StopListening();
     listHandle = ContentManager::OnWordListLoaded.Subscribe(
-        [this](const std::vector<WordPtr>& newWords) { OnWordListLoaded(newWords); });
-    ContentManager::GetWords(Size, PhonicID::All(), phonics);
+        [this](const std::vector<WordPtr>& newWords, WordRequest request) {
+            if (request == listRequest) OnWordListLoaded(newWords);
+        });
+    listRequest = ContentManager::GetWords(Size, PhonicID::All(), phonics);
 }
 
 void Set::OnWordListLoaded(const std::vector<WordPtr>& newWords) {

@@ -8,10 +8,12 @@
 #include "content/PhonicID.h"
 #include "content/SetId.h"
 #include "content/Word.h"
+#include "content/WordRequest.h"
 #include "host/core/Event.h"
 
 // One of the seven sets: its six phonics and, once loaded, six words, word i containing phonic i.
 // A set waiting for its word list is subscribed to the content manager, so sets are not copied.
+// It takes only the list it asked for, so several sets may load at once.
 class Set {
   public:
     static constexpr int Size = 6;
@@ -44,6 +46,7 @@ class Set {
     void StopListening();
 
     host::EventHandle listHandle = 0;
+    WordRequest listRequest = 0;
 };
 
 using SetPtr = std::shared_ptr<Set>;

@@ -18,6 +18,11 @@ class Word {
     Word() = default;
     // Empty labels are skipped; a label naming no phonic keeps an absent entry.
     Word(std::string wordText, std::string ttsText, std::string imageUrl, const std::vector<std::string>& phonicLabels);
+    // A word from one element of a word-content answer ("text", "tts", "imageURL" and the labels
+    // under "metadata"/"phonics"); a label that names no phonic is warned about.
+    static std::shared_ptr<Word> FromContent(const nlohmann::json& element);
+    // The "categories" array of a word-content answer; null when the answer is not a word list.
+    static const nlohmann::json* ContentElements(const nlohmann::json& answer);
     ~Word();
     Word(const Word&) = delete;
     Word& operator=(const Word&) = delete;
@@ -41,6 +46,9 @@ class Word {
     // Asks the content manager for the picture unless it is already loaded.
     void LoadWord();
     void UnloadWord();
+    // A new word with the same fields, picture and clip, so that it can be handed out and unloaded
+    // without touching this one.
+    std::shared_ptr<Word> Copy() const;
 
     void BeforeSave();
     void AfterLoad();

@@ -27,7 +27,8 @@ std::vector<WordSpec> OneWordPerPhonic(const std::vector<std::string>& missing =
     return words;
 }
 
-// A word-content endpoint whose answer the test sets; it counts the requests it gets.
+// A word-content endpoint whose answer the test sets; it counts the requests it gets. It also serves
+// a small picture for every address under PictureBase().
 class ScriptedWords {
   public:
     ScriptedWords() {
@@ -37,8 +38,13 @@ class ScriptedWords {
             response.status = status;
             response.set_content(body, "application/json");
         });
+        server.Routes().Get(R"(/pictures/.*)", [picture = host::Picture::Create(4, 4)->EncodePng()](
+                                                   const httplib::Request&, httplib::Response& response) {
+            response.set_content(picture, "image/png");
+        });
         server.Start();
     }
+    std::string PictureBase() const { return server.Url("/pictures/"); }
     void Answer(int answerStatus, std::string answerBody) {
         std::lock_guard lock(mutex);
         status = answerStatus;
@@ -202,7 +208,7 @@ TEST_F(ContentTest, ASetIsDealtInOrderAndAnExhaustedPoolIsFetchedAgain) {
     EXPECT_EQ(endpoint.requests, 1);
 
     WordPtr next;
-    ContentManager::OnNextWord.Subscribe([&](const WordPtr& word) { next = word; });
+    ContentManager::OnNextWord.Subscribe([&](const WordPtr& word, WordRequest) { next = word; });
     ContentManager::GetWord(PhonicID::All(), PhonicID::t());
     ASSERT_TRUE(host.RunUntilReal([&] { return next != nullptr; }, 10));
     EXPECT_EQ(next->Text(), "ttt");
@@ -220,18 +226,124 @@ TEST_F(ContentTest, EntriesBeyondTheRequiredListComeFromTheWholePoolWithoutRepea
     EXPECT_EQ(distinct.size(), 4u);
 }
 
-TEST_F(ContentTest, ARequestNoWordCanMeetEndsWithAnEmptyWordAfterOneRefetch) {
+TEST_F(ContentTest, ARequestNoListedWordCanMeetGetsACopyOfAPackagedWordAfterOneRefetch) {
     ScriptedWords endpoint;
-    AddManager(endpoint.Url());
+    auto& manager = AddManager(endpoint.Url());
     ASSERT_TRUE(host.RunUntilReal([] { return ContentManager::contentFetched; }, 10));
+    auto car = std::make_shared<Word>("car", "car", "Pictures/Words/car.png", std::vector<std::string>{"ck", "ar"});
+    car->illustration = host::Picture::Create(2, 2);
+    manager.defaultWords = {car};
     host::LogCapture log;
     auto words = DealList(2, {PhonicID::ar(), PhonicID::s()}, 10);
     ASSERT_EQ(words.size(), 2u);
-    EXPECT_FALSE(words[0]);
+    ASSERT_TRUE(words[0]);
+    EXPECT_EQ(words[0]->Text(), "car");
+    EXPECT_NE(words[0], car) << "a copy, so the lesson can unload it";
+    EXPECT_TRUE(words[0]->DataLoaded());
     ASSERT_TRUE(words[1]);
     EXPECT_EQ(words[1]->Text(), "sss");
     EXPECT_EQ(endpoint.requests, 2);
-    EXPECT_TRUE(log.Contains("Content manager: no word contains phonics"));
+    EXPECT_TRUE(log.Contains("Content manager: no word of the word list contains phonics ar within All; dealing the "
+                             "packaged word \"car\""));
+    words[0]->UnloadWord();
+    EXPECT_TRUE(car->DataLoaded());
+}
+
+TEST_F(ContentTest, ARequestNoWordAtAllCanMeetEndsWithAnEmptyWord) {
+    ScriptedWords endpoint;
+    auto& manager = AddManager(endpoint.Url());
+    ASSERT_TRUE(host.RunUntilReal([] { return ContentManager::contentFetched; }, 10));
+    manager.defaultWords.clear();
+    host::LogCapture log;
+    auto words = DealList(1, {PhonicID::ar()}, 10);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_FALSE(words[0]);
+    EXPECT_TRUE(log.Contains("no word, not even a packaged one, contains phonics ar"));
+}
+
+TEST_F(ContentTest, ASetWhosePhonicNoListedWordHasIsCompletedFromThePackagedWords) {
+    ScriptedWords endpoint;
+    auto listed = SatipnWords();
+    listed.pop_back();  // no word for n
+    endpoint.Answer(200, WordsJson(listed, endpoint.PictureBase()));
+    auto& manager = AddManager(endpoint.Url());
+    auto nut = std::make_shared<Word>("nut", "nut", "Pictures/Words/nut.png", std::vector<std::string>{"n", "u", "t"});
+    nut->illustration = host::Picture::Create(2, 2);
+    manager.defaultWords = {nut};
+    ASSERT_TRUE(host.RunUntilReal([] { return ContentManager::contentFetched; }, 10));
+    auto set = manager.GetSet(SetId::satipn)->ShuffleSet();
+    set->LoadWords();
+    ASSERT_TRUE(host.RunUntilReal([&] { return set->WordsLoaded(); }, 10));
+    for (size_t i = 0; i < Set::Size; ++i) EXPECT_NE((set->words[i]->Phonics() & set->phonics[i]).Value(), 0);
+}
+
+// The set completed at the end of a lesson loads the next set's words while the intro asks for the
+// shuffled copy's; both need a fresh list.
+TEST_F(ContentTest, OverlappingSetsDuringARefetchEachGetWordsOfTheirOwnPhonics) {
+    ScriptedWords endpoint;
+    auto listed = SatipnWords();
+    for (const auto& phonic : {"g", "o", "u", "l", "f", "b"}) listed.push_back({std::string(3, phonic[0]), {phonic}});
+    endpoint.Answer(200, WordsJson(listed, endpoint.PictureBase()));
+    auto& manager = AddManager(endpoint.Url());
+    ASSERT_TRUE(host.RunUntilReal([] { return ContentManager::contentFetched; }, 10));
+    manager.words.clear();
+
+    auto satipn = manager.GetSet(SetId::satipn)->ShuffleSet();
+    auto goulfb = manager.GetSet(SetId::goulfb)->ShuffleSet();
+    satipn->LoadWords();
+    goulfb->LoadWords();
+    ASSERT_TRUE(host.RunUntilReal([&] { return satipn->WordsLoaded() && goulfb->WordsLoaded(); }, 10));
+    EXPECT_EQ(endpoint.requests, 3);
+    for (const auto& set : {satipn, goulfb}) {
+        for (size_t i = 0; i < Set::Size; ++i) {
+            EXPECT_NE((set->words[i]->Phonics() & set->phonics[i]).Value(), 0)
+                << set->words[i]->Text() << " lacks " << set->phonics[i]->Name();
+        }
+    }
+    EXPECT_EQ(ContentManager::OnNextWord.Count(), 0u) << "no collector is left behind";
+    EXPECT_EQ(ContentManager::OnWordListLoaded.Count(), 0u);
+}
+
+// Every dealt word uses only the phonics the child has been taught and contains the one asked for;
+// most candidates here contain the phonic but also use a later one.
+TEST_F(ContentTest, DealtWordsUseOnlyCoveredPhonicsAndContainTheRequiredOne) {
+    const std::vector<WordSpec> pool = {
+        {"sat", {"s", "a", "t"}},   {"pin", {"p", "i", "n"}},         {"nap", {"n", "a", "p"}},
+        {"map", {"m", "a", "p"}},   {"red", {"r", "e", "d"}},         {"dog", {"d", "o", "g"}},
+        {"log", {"l", "o", "g"}},   {"bus", {"b", "u", "s"}},         {"tooth", {"t", "ooo", "th"}},
+        {"snail", {"s", "n", "ai", "l"}}, {"star", {"s", "t", "ar"}}, {"ship", {"sh", "i", "p"}},
+        {"zip", {"z", "i", "p"}},   {"sheep", {"sh", "ee", "p"}},     {"jam", {"j", "a", "m"}},
+        {"boat", {"b", "oa", "t"}}, {"fox", {"f", "o", "x"}},         {"chop", {"ch", "o", "p"}},
+    };
+    struct Case {
+        SetId covered;
+        PhonicID required;
+        int allowed;  // words of the pool that may be dealt
+    };
+    const SetId firstTwo = SetId::satipn | SetId::ckehrmd;
+    const SetId firstThree = firstTwo | SetId::goulfb;
+    const std::vector<Case> cases = {
+        {SetId::satipn, PhonicID::s(), 1}, {SetId::satipn, PhonicID::p(), 2}, {firstTwo, PhonicID::m(), 1},
+        {firstThree, PhonicID::b(), 1},    {firstThree, PhonicID::o(), 2},    {SetId::All, PhonicID::th(), 1},
+    };
+    auto& manager = AddManager("http://127.0.0.1:9/unused");
+    for (const auto& c : cases) {
+        std::string row = std::to_string(static_cast<int>(c.covered)) + "/" + c.required.Name();
+        ASSERT_TRUE(ContentManager::ImportWords(WordsJson(pool)));
+        PhonicID covered = manager.GetContainedPhonics(c.covered);
+        for (int deal = 0; deal < c.allowed; ++deal) {
+            WordPtr dealt;
+            WordRequest asked = ContentManager::GetWord(covered, c.required);
+            auto handle = ContentManager::OnNextWord.Subscribe([&](const WordPtr& word, WordRequest request) {
+                if (request == asked) dealt = word;
+            });
+            ASSERT_TRUE(host.RunUntilReal([&] { return dealt != nullptr; }, 5)) << row;
+            ContentManager::OnNextWord.Unsubscribe(handle);
+            int64_t mask = dealt->Phonics().Value();
+            EXPECT_EQ(mask & ~covered.Value(), 0) << row << ": " << dealt->Text() << " uses an uncovered phonic";
+            EXPECT_NE(mask & c.required.Value(), 0) << row << ": " << dealt->Text();
+        }
+    }
 }
 
 TEST_F(ContentTest, APictureDeliveryReachesEveryWaitingWordAndOnlyItsOwnTakesIt) {

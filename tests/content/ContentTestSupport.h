@@ -74,13 +74,15 @@ class ContentTest : public ::testing::Test {
     std::vector<WordPtr> DealList(int count, std::vector<PhonicRef> mustContain, double maxSeconds = 20) {
         std::vector<WordPtr> delivered;
         bool done = false;
+        WordRequest asked = 0;
         host::EventHandle handle = 0;
-        handle = ContentManager::OnWordListLoaded.Subscribe([&](const std::vector<WordPtr>& words) {
+        handle = ContentManager::OnWordListLoaded.Subscribe([&](const std::vector<WordPtr>& words, WordRequest request) {
+            if (request != asked) return;
             ContentManager::OnWordListLoaded.Unsubscribe(handle);
             delivered = words;
             done = true;
         });
-        ContentManager::GetWords(count, PhonicID::All(), std::move(mustContain));
+        asked = ContentManager::GetWords(count, PhonicID::All(), std::move(mustContain));
         EXPECT_TRUE(host.RunUntilReal([&] { return done; }, maxSeconds)) << "no word list arrived";
         return delivered;
     }

@@ -1,0 +1,45 @@
+#include "content/DefaultWords.h"
+
+#include <nlohmann/json.hpp>
+
+#include "content/PackagedMedia.h"
+#include "host/core/Log.h"
+#include "host/util/PackagedResources.h"
+
+namespace {
+
+const std::string logPrefix = "Content manager: packaged default words: ";
+
+}  // namespace
+
+std::vector<WordPtr> DefaultWords::Load(const std::string& resource) {
+    auto text = host::PackagedResources::LoadText(resource);
+    if (!text) {
+        host::Log::Warning(logPrefix + resource + " is not packaged; no default words");
+        return {};
+    }
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    const auto* categories = Word::ContentElements(json);
+    if (!categories) {
+        host::Log::Warning(logPrefix + resource + " is not a word list; no default words");
+        return {};
+    }
+    std::vector<WordPtr> words;
+    for (const auto& element : *categories) {
+        if (auto word = element.is_object() ? LoadWord(element) : nullptr) words.push_back(std::move(word));
+    }
+    return words;
+}
+
+WordPtr DefaultWords::LoadWord(const nlohmann::json& element) {
+    auto word = Word::FromContent(element);
+    word->illustration = PackagedMedia::Picture(word->imageURL);
+    if (!word->illustration) {
+        host::Log::Warning(logPrefix + "no picture \"" + word->imageURL + "\" for \"" + word->Text() + "\"; left out");
+        return nullptr;
+    }
+    auto audio = element.find("audio");
+    if (audio != element.end() && audio->is_string()) word->audio = PackagedMedia::Clip(audio->get<std::string>());
+    if (!word->audio) host::Log::Warning(logPrefix + "no clip for \"" + word->Text() + "\"");
+    return word;
+}

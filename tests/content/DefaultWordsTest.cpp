@@ -1,0 +1,91 @@
+#include <filesystem>
+
+#include "ContentTestSupport.h"
+#include "content/Mp3Encoder.h"
+#include "content/DefaultWords.h"
+#include "host/core/Log.h"
+
+using content_test::ContentTest;
+
+namespace {
+
+// A resource folder of the test's own, holding whatever packaged files a test writes.
+class DefaultWordsTest : public ContentTest {
+  protected:
+    DefaultWordsTest() { host::Paths::SetResourceDir(resources); }
+    ~DefaultWordsTest() override { host::Paths::SetResourceDir({}); }
+
+    void Write(const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories((resources / path).parent_path());
+        ASSERT_TRUE(host::Paths::WriteFileAtomic(resources / path, bytes));
+    }
+    void WritePicture(const std::string& path) { Write(path, host::Picture::Create(3, 2)->EncodePng()); }
+    // Half a second of a quiet tone as MP3, the packaged clips' other format.
+    void WriteClip(const std::string& path) {
+        std::vector<int16_t> pcm(8000);
+        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(i % 40 < 20 ? 2000 : -2000);
+        Write(path, zibbo::services::Mp3Encoder::Encode(pcm, 16000));
+    }
+    static nlohmann::json Entry(const std::string& text, std::vector<std::string> labels, const std::string& picture,
+                                const std::string& audio) {
+        nlohmann::json entry = {{"text", text},
+                                {"tts", text},
+                                {"imageURL", picture},
+                                {"metadata", {{"phonics", labels}}}};
+        if (!audio.empty()) entry["audio"] = audio;
+        return entry;
+    }
+
+    std::filesystem::path resources = dir.Path() + "/resources";
+};
+
+TEST_F(DefaultWordsTest, PackagedWordsAreReadWithTheirPicturesAndClips) {
+    WritePicture("Pictures/Words/cat.png");
+    WriteClip("Audio/Words/cat.mp3");
+    WritePicture("Pictures/Words/sun.png");
+    auto list = nlohmann::json::array({Entry("cat", {"ck", "a", "t"}, "Pictures/Words/cat.png", "Audio/Words/cat"),
+                                       Entry("sun", {"s", "u", "n"}, "Pictures/Words/sun.png", "Audio/Words/sun"),
+                                       Entry("zip", {"z", "i", "p"}, "Pictures/Words/zip.png", "Audio/Words/zip"),
+                                       42});
+    Write(DefaultWords::Resource, nlohmann::json{{"categories", list}}.dump());
+    host::LogCapture log;
+
+    auto words = DefaultWords::Load();
+
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0]->Text(), "cat");
+    EXPECT_TRUE(words[0]->DataLoaded());
+    EXPECT_EQ(words[0]->Illustration()->Width(), 3);
+    ASSERT_TRUE(words[0]->Audio());
+    EXPECT_NEAR(words[0]->Audio()->Length(), 0.5f, 0.1f);
+    EXPECT_EQ(words[0]->Phonics(), PhonicID::ck() | PhonicID::a() | PhonicID::t());
+    EXPECT_EQ(words[1]->Text(), "sun");
+    EXPECT_TRUE(words[1]->DataLoaded());
+    EXPECT_FALSE(words[1]->Audio());
+    EXPECT_TRUE(log.Contains("no clip for \"sun\""));
+    EXPECT_TRUE(log.Contains("no picture \"Pictures/Words/zip.png\" for \"zip\"; left out"));
+}
+
+TEST_F(DefaultWordsTest, AMissingOrDamagedResourceGivesNoWordsAndAWarning) {
+    for (const char* body : {"", "{\"categories\":{}}", "<html>"}) {
+        if (*body) Write(DefaultWords::Resource, body);
+        host::LogCapture log;
+        EXPECT_TRUE(DefaultWords::Load().empty()) << body;
+        EXPECT_TRUE(log.Contains(*body ? "is not a word list; no default words" : "is not packaged; no default words"))
+            << body;
+        for (const auto& line : log.Lines()) EXPECT_NE(line.level, host::LogLevel::Error) << line.text;
+    }
+}
+
+TEST_F(DefaultWordsTest, TheManagerOffersThePackagedWordsOffline) {
+    WritePicture("Pictures/Words/sun.png");
+    Write(DefaultWords::Resource,
+          nlohmann::json{{"categories", {Entry("sun", {"s", "u", "n"}, "Pictures/Words/sun.png", "")}}}.dump());
+    host::Network::SetForcedReachability(host::NetworkReachability::NotReachable);
+    auto& manager = AddManager("http://127.0.0.1:9/unused");
+    ASSERT_EQ(manager.defaultWords.size(), 1u);
+    ASSERT_EQ(ContentManager::Words().size(), 1u);
+    EXPECT_TRUE(ContentManager::Words()[0]->DataLoaded());
+}
+
+}  // namespace
