@@ -30,10 +30,15 @@ TEST_F(CheckInputTest, FieldsAreValidatedByTheirPatterns) {
         {FieldType::Alphanumeric, "Anna Lee", false},
         {FieldType::Alphanumeric, "Anna-Lee", false},
         {FieldType::Alphanumeric, "Zoë", false},
-        {FieldType::Alphanumeric, "Anna\n", true},  // "$" also matches before a final line break
+        {FieldType::Alphanumeric, "Anna\n", false},
+        {FieldType::Alphanumeric, "\xEF\xBC\xA1nna", false},  // a full-width A
         {FieldType::Password, "", false},
         {FieldType::Password, "   ", false},
+        {FieldType::Password, "\xC2\xA0\xC2\xA0", false},              // no-break spaces
+        {FieldType::Password, "\xE3\x80\x80\xE2\x80\x83\t", false},    // ideographic and em space
+        {FieldType::Password, "\xE2\x80\xA8\xE2\x80\xAF", false},      // line separator, narrow no-break space
         {FieldType::Password, "  x ", true},
+        {FieldType::Password, "\xC2\xA0\xC3\xA9", true},
         {FieldType::Password, "correct horse", true},
         {FieldType::Email, "", false},
         {FieldType::Email, "parent@example.org", true},
@@ -51,6 +56,10 @@ TEST_F(CheckInputTest, FieldsAreValidatedByTheirPatterns) {
         {FieldType::Email, "parent example@example.org", false},
         {FieldType::Email, "parent@example.org1", false},
         {FieldType::Email, "@example.org", true},  // the pattern allows an empty local part
+        {FieldType::Email, "\xC5\xBF" "am@example.org", false},           // long s
+        {FieldType::Email, "\xE2\x84\xAA" "im@example.org", false},      // Kelvin sign
+        {FieldType::Email, "kim@example.\xE2\x84\xAA" "z", false},
+        {FieldType::Email, "parent@example.org\n", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(check.IsValid(c.text, c.type), c.valid)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/util/Regex.h"
 
 namespace {
@@ -30,6 +33,38 @@ TEST(RegexTest, MatchesAnywhereAndHonoursCase) {
     EXPECT_FALSE(Regex(R"(\S+)").IsMatch(" \t "));
     EXPECT_FALSE(Regex("^[a-z]+$").IsMatch("ABC"));
     EXPECT_TRUE(Regex("^[a-z]+$", true).IsMatch("ABC"));
+}
+
+TEST(RegexTest, UnicodeBlanksLookAlikesAndTheEnd) {
+    struct Case {
+        const char* pattern;
+        bool caseInsensitive;
+        std::string text;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {R"(\S)", false, "\xC2\xA0\xE3\x80\x80\xE2\x80\x89", false},  // no-break, ideographic, thin space
+        {R"(\S)", false, "\xC3\xA9", true},
+        {R"(^\w+$)", false, "Zo\xC3\xAB", true},
+        {"^[a-z]+$", true, "SAM", true},
+        {"^[a-z]+$", true, "\xC5\xBF" "am", false},     // the long s is not an s
+        {"^[a-z]+$", true, "\xE2\x84\xAA" "im", false},  // nor the Kelvin sign a k
+        {R"(^\w+$)", true, "\xC5\xBF" "am", true},       // but both are still letters
+        {R"(^\S$)", true, "\xE2\x84\xAA", true},
+        {"^a$", false, "a\n", false},
+        {"^a$", false, "a", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Regex(c.pattern, c.caseInsensitive).IsMatch(c.text), c.matches) << c.pattern << " on " << c.text;
+    }
+}
+
+TEST(RegexTest, EqualityIgnoringCaseFoldsBeyondAscii) {
+    EXPECT_TRUE(Regex::EqualsIgnoringCase("Anna", "aNNA"));
+    EXPECT_TRUE(Regex::EqualsIgnoringCase("Zo\xC3\xAB", "ZO\xC3\x8B"));
+    EXPECT_FALSE(Regex::EqualsIgnoringCase("Anna", "Ann"));
+    EXPECT_FALSE(Regex::EqualsIgnoringCase("Ann", "Anna"));
+    EXPECT_FALSE(Regex::EqualsIgnoringCase("a.c", "abc")) << "the text is taken literally";
 }
 
 TEST(RegexTest, WorksOnCodePoints) {
