@@ -1,10 +1,13 @@
 #include "accounts/User.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
 
+#include "accounts/UserManager.h"
 #include "assessment/KYFileManager.h"
+#include "assessment/SavWav.h"
 #include "content/ContentManager.h"
 #include "host/core/Log.h"
 #include "host/util/Paths.h"
@@ -42,6 +45,12 @@ std::optional<int32_t> IntMember(const nlohmann::json& record, const char* name)
     return text ? ParseInt(*text) : std::nullopt;
 }
 
+// The file a stored clip address names inside the data folder; empty for any other address.
+std::filesystem::path ClipFile(const std::string& address) {
+    constexpr std::string_view scheme = "file://";
+    return KrelbyLabs::SavWav::Resolve(address.starts_with(scheme) ? address.substr(scheme.size()) : address);
+}
+
 void CopyMap(const nlohmann::json& record, const char* name, std::map<std::string, std::string>& map) {
     auto it = record.find(name);
     if (it == record.end() || !it->is_object()) return;
@@ -77,10 +86,9 @@ std::optional<User> User::FromJson(const nlohmann::json& record, std::string& er
     user.currentSet = static_cast<SetId>(*current);
     user.completedSets = static_cast<SetId>(*completed);
 
+    // Only adverts and the rating prompt read it, so a damaged time must not cost the child's progress.
     auto shownText = record.contains("lastTimeShown") ? ScalarText(record["lastTimeShown"]) : std::nullopt;
-    auto shown = shownText ? ParseDateTime(*shownText) : std::nullopt;
-    if (!shown) return fail("the profile has no readable \"lastTimeShown\"");
-    user.lastTimeShown = *shown;
+    user.lastTimeShown = (shownText ? ParseDateTime(*shownText) : std::nullopt).value_or(NeverShown);
 
     if (record.contains("totalScore")) {
         auto score = IntMember(record, "totalScore");
@@ -89,28 +97,29 @@ std::optional<User> User::FromJson(const nlohmann::json& record, std::string& er
     }
     CopyMap(record, "audioLocations", user.audioLocations);
     CopyMap(record, "lastReadWords", user.lastReadWords);
+    // The stored text can be edited: whatever it says is made a single safe component.
+    if (auto folder = record.find("folderName"); folder != record.end() && folder->is_string()) {
+        user.folderName = host::Paths::SafeComponent(folder->get<std::string>());
+    }
     return user;
 }
 
 nlohmann::ordered_json User::ToJson() const {
     nlohmann::ordered_json record = nlohmann::ordered_json::object();
     record["userName"] = userName;
-    record["userToken"] = userToken;
     record["currentSet"] = std::to_string(static_cast<int32_t>(currentSet));
     record["completedSets"] = std::to_string(static_cast<int32_t>(completedSets));
     record["lastTimeShown"] = DateTimeText(lastTimeShown);
     record["totalScore"] = std::to_string(totalScore);
     record["audioLocations"] = audioLocations;
     record["lastReadWords"] = lastReadWords;
-
-    nlohmann::ordered_json logged = record;
-    logged["userToken"] = "<withheld>";
-    host::Log::Info(logged.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    record["folderName"] = FolderName();
+    host::Log::Info(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     return record;
 }
 
 std::string User::FolderName() const {
-    return host::Paths::SafeComponent(userName);
+    return folderName.empty() ? host::Paths::SafeComponent(userName) : folderName;
 }
 
 void User::ReadWord(const std::string& phonic, const std::string& word) {
@@ -119,12 +128,25 @@ void User::ReadWord(const std::string& phonic, const std::string& word) {
 
 void User::AddClip(const std::string& id, const std::string& path, bool isPhonic) {
     auto old = audioLocations.find(id);
-    // A retry of the same word saves over the same file, which must not be deleted under it.
-    if (old != audioLocations.end() && !isPhonic && old->second != path) {
-        // The file manager refuses addresses outside the data folder.
-        KrelbyLabs::KYFileManager::DeleteFile(old->second);
-    }
+    std::string replaced = old != audioLocations.end() && !isPhonic ? old->second : std::string();
     audioLocations[id] = path;
+    if (replaced.empty()) return;
+    // Saved first, so a kill before the deletion never leaves a stored profile naming a deleted
+    // file; and the file stays while any entry names it (a retry of the same word saves over it).
+    if (!UserManager::Save()) return;
+    if (NamesClip(replaced)) return;
+    for (const auto& user : UserManager::Users()) {
+        if (user->NamesClip(replaced)) return;
+    }
+    // The file manager refuses addresses outside the data folder.
+    KrelbyLabs::KYFileManager::DeleteFile(replaced);
+}
+
+bool User::NamesClip(const std::string& address) const {
+    auto file = ClipFile(address);
+    if (file.empty()) return false;
+    return std::any_of(audioLocations.begin(), audioLocations.end(),
+                       [&](const auto& entry) { return ClipFile(entry.second) == file; });
 }
 
 void User::CompleteSet() {

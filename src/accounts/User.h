@@ -21,9 +21,11 @@ class User {
     // A new profile: one of the first six sets at random, nothing completed, no score.
     User(std::string userName, std::string userToken);
 
-    // Reads a stored profile; empty with `error` set when the record cannot be read.
+    // Reads a stored profile; empty with `error` set when the record cannot be read. A missing or
+    // unreadable "lastTimeShown" reads as never. The token of older stores (a "userToken" member) is
+    // read too; the stored form no longer carries it (UserManager keeps tokens in the SecureStore).
     static std::optional<User> FromJson(const nlohmann::json& record, std::string& error);
-    // The stored form, members in their stored order; also writes it to the debug log with the token withheld.
+    // The stored form, members in their stored order, without the token; also written to the debug log.
     nlohmann::ordered_json ToJson() const;
 
     const std::string& UserName() const { return userName; }
@@ -36,13 +38,16 @@ class User {
     DateTime LastTimeShown() const { return lastTimeShown; }
     void SetLastTimeShown() { lastTimeShown = LocalNow(); }
 
-    // The child's folder under the persistent data directory: the name in the same safe form the
-    // clip files use, so no name can reach outside the data directory.
+    // The child's folder under the persistent data directory: a single safe path component, chosen
+    // by the profile table so that no two children share one (see UserManager).
     std::string FolderName() const;
 
     void ReadWord(const std::string& phonic, const std::string& word);
-    // Records the latest clip for `id`; a replaced word clip elsewhere is deleted.
+    // Records the latest clip for `id`. A replaced word clip is deleted once the profiles that no
+    // longer name it are saved, and only when no entry of any profile still names it.
     void AddClip(const std::string& id, const std::string& path, bool isPhonic);
+    // Whether an entry of `audioLocations` names the file at `address`.
+    bool NamesClip(const std::string& address) const;
     // Marks the current set completed and moves to another one (the caller saves).
     void CompleteSet();
 
@@ -59,6 +64,8 @@ class User {
     std::map<std::string, std::string> audioLocations;
     std::map<std::string, std::string> lastReadWords;
     DateTime lastTimeShown = NeverShown;
+    // Empty until the profile table gives the profile its folder.
+    std::string folderName;
 
   private:
     User() = default;

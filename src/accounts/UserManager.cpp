@@ -7,7 +7,9 @@
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/util/Crypto.h"
+#include "host/util/Paths.h"
 #include "host/util/Prefs.h"
+#include "host/util/Regex.h"
 #include "host/util/SecureStore.h"
 
 using KrelbyLabs::KYCommunicationsManager;
@@ -56,7 +58,6 @@ UserManager& UserManager::Instance() {
 
 void UserManager::OnCreate() {
     if (instance && instance != this) {
-        Load();
         host::HostObject::Destroy(*this);
         return;
     }
@@ -69,8 +70,9 @@ void UserManager::OnCreate() {
     });
 }
 
+// A duplicate does not load: the table may hold changes not saved yet.
 void UserManager::OnEnable() {
-    Load();
+    if (instance == this) Load();
 }
 
 void UserManager::OnDestroy() {
@@ -91,42 +93,85 @@ void UserManager::Load() {
     state.users.clear();
     std::string text = host::Prefs::GetString(UsersKey);
     if (text.empty()) return;
-    ReadRecords(text);
+    if (!ReadRecords(text)) Save();
 }
 
 bool UserManager::ReadRecords(const std::string& text) {
     auto records = nlohmann::json::parse(text, nullptr, false);
     if (!records.is_array()) {
-        KeepAside(text, "the text is not a JSON array");
-        return false;
+        KeepAside(text, "the stored profiles cannot be read (the text is not a JSON array)");
+        return true;
     }
+    bool clearTokens = false;
     for (const auto& record : records) {
-        std::string error;
-        auto read = User::FromJson(record, error);
-        if (!read || FindUser(read->userName)) {
-            KeepAside(text, read ? "two profiles have the same name" : error);
-            return false;
-        }
-        auto user = std::make_shared<User>(std::move(*read));
-        state.users.push_back(user);
-        MigrateCurrentUserKey();
-        bool stored = host::Prefs::HasKey(CurrentUserKey) && host::Prefs::GetString(CurrentUserKey) == user->userName;
-        // A current profile from before this load that the table holds again is replaced by the
-        // table's record, so changes to it are not lost at the next save.
-        bool sameAsCurrent = state.currentUser && state.currentUser->userName == user->userName;
-        if (stored || !state.currentUser || sameAsCurrent) state.currentUser = user;
+        AddRecord(record);
+        clearTokens |= record.is_object() && record.contains("userToken");
     }
-    return true;
+    return !clearTokens;
 }
 
-void UserManager::KeepAside(const std::string& text, const std::string& reason) {
+// One bad record costs only itself: the others are kept, so the next save does not drop them.
+void UserManager::AddRecord(const nlohmann::json& record) {
+    std::string error;
+    auto read = User::FromJson(record, error);
+    if (read && FindUser(read->userName)) error = "two profiles have the same name";
+    if (!error.empty()) {
+        KeepAside(Dump(record), "a stored profile cannot be read (" + error + "); it is left out");
+        return;
+    }
+    auto user = std::make_shared<User>(std::move(*read));
+    ReadToken(*user);
+    if (user->folderName.empty() || FolderTaken(user->folderName, *user)) user->folderName = FreeFolder(*user);
+    state.users.push_back(user);
+    MigrateCurrentUserKey();
+    bool stored = host::Prefs::HasKey(CurrentUserKey) && host::Prefs::GetString(CurrentUserKey) == user->userName;
+    // A current profile from before this load that the table holds again is replaced by the
+    // table's record, so changes to it are not lost at the next save.
+    bool sameAsCurrent = state.currentUser && state.currentUser->userName == user->userName;
+    if (stored || !state.currentUser || sameAsCurrent) state.currentUser = user;
+}
+
+// Without a token in the SecureStore the record's own (from an older store) is kept, and the next
+// save moves it there.
+void UserManager::ReadToken(User& user) {
+    auto secret = host::SecureStore::Get(TokenKeyPrefix + user.userName);
+    if (!secret) return;
+    user.userToken = *secret;
+    state.storedTokens[user.userName] = *secret;
+}
+
+void UserManager::SaveTokens() {
+    for (const auto& user : state.users) {
+        auto stored = state.storedTokens.find(user->userName);
+        if (stored != state.storedTokens.end() && stored->second == user->userToken) continue;
+        if (host::SecureStore::Set(TokenKeyPrefix + user->userName, user->userToken)) {
+            state.storedTokens[user->userName] = user->userToken;
+        }
+    }
+}
+
+void UserManager::KeepAside(const std::string& text, const std::string& what) {
     auto digest = host::Md5(text);
     std::string key = CorruptUsersKeyPrefix + host::HexUpper(digest.data(), digest.size());
-    host::Log::Error("User manager: the stored profiles cannot all be read (" + reason +
-                     "); the later ones are left out and the stored text is kept under \"" + key + "\"");
+    host::Log::Error("User manager: " + what + "; the text is kept under \"" + key + "\"");
     if (host::Prefs::HasKey(key)) return;
     host::Prefs::SetString(key, text);
     host::Prefs::Save();
+}
+
+std::string UserManager::FreeFolder(const User& user) {
+    std::string folder = host::Paths::SafeComponent(user.userName);
+    if (!FolderTaken(folder, user)) return folder;
+    auto digest = host::Md5(user.userName);
+    std::string distinct = folder + "-" + host::HexUpper(digest.data(), digest.size()).substr(0, 8);
+    for (int n = 2; FolderTaken(distinct, user); ++n) distinct = folder + "-" + std::to_string(n);
+    return distinct;
+}
+
+bool UserManager::FolderTaken(const std::string& folder, const User& user) {
+    return std::any_of(state.users.begin(), state.users.end(), [&](const UserPtr& other) {
+        return other.get() != &user && host::Regex::EqualsIgnoringCase(other->FolderName(), folder);
+    });
 }
 
 void UserManager::MigrateCurrentUserKey() {
@@ -137,6 +182,7 @@ void UserManager::MigrateCurrentUserKey() {
 }
 
 bool UserManager::Save() {
+    SaveTokens();
     nlohmann::ordered_json records = nlohmann::ordered_json::array();
     for (const auto& user : state.users) records.push_back(user->ToJson());
     host::Prefs::SetString(UsersKey, Dump(records));
@@ -157,6 +203,7 @@ bool UserManager::AddUser(const std::string& userName, const std::string& userTo
         user->userToken = token;
     } else {
         user = std::make_shared<User>(userName, token);
+        user->folderName = FreeFolder(*user);
         state.users.push_back(user);
     }
     if (!state.currentUser) state.currentUser = user;
@@ -168,7 +215,9 @@ bool UserManager::AddUser(const std::string& userName, const std::string& userTo
 void UserManager::DeleteUser(const std::string& userName) {
     std::erase_if(state.users, [&](const UserPtr& user) { return user->userName == userName; });
     OnUsersUpdated.Invoke();
-    Save();
+    if (!Save()) return;
+    host::SecureStore::Delete(TokenKeyPrefix + userName);
+    state.storedTokens.erase(userName);
 }
 
 void UserManager::SetUser(const std::string& userName) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,10 +9,11 @@
 #include "host/core/Behaviour.h"
 #include "host/core/Event.h"
 
-// The profiles of the device and the current one, stored in the preference store as one JSON text,
-// merged with the children of the family's group at the assessment service. The state is
-// process-wide: every operation may be called without an object. One manager object survives scene
-// loads; a later duplicate loads the table and removes itself.
+// The profiles of the device and the current one, stored in the preference store as one JSON text
+// (the children's tokens in the SecureStore), merged with the children of the family's group at the
+// assessment service. The state is process-wide: every operation may be called without an object.
+// One manager object survives scene loads and loads the table when enabled; a later duplicate
+// removes itself without loading, so unsaved changes survive it.
 class UserManager : public host::Behaviour {
   public:
     using UserPtr = std::shared_ptr<User>;
@@ -19,8 +21,10 @@ class UserManager : public host::Behaviour {
     static constexpr const char* UsersKey = "users";
     static constexpr const char* CurrentUserKey = "CurrentUser";
     static constexpr const char* OlderCurrentUserKey = "currentUser";
-    // Unreadable "users" texts are kept under this prefix and a digest of the text, for recovery.
+    // Unreadable "users" texts and records are kept under this prefix and a digest of the text, for recovery.
     static constexpr const char* CorruptUsersKeyPrefix = "users.corrupt-";
+    // A child's token lives in the SecureStore under this prefix and the child's name.
+    static constexpr const char* TokenKeyPrefix = "userToken:";
     static constexpr const char* UsernameKey = "username";
     static constexpr const char* PasswordKey = "password";
 
@@ -61,10 +65,21 @@ class UserManager : public host::Behaviour {
         std::vector<UserPtr> users;
         UserPtr currentUser;
         std::string sessionToken;
+        // Each child's token as the SecureStore holds it, so a save writes only changed ones.
+        std::map<std::string, std::string> storedTokens;
     };
 
+    // False when the records still carry tokens in the clear (older stores), which Load rewrites at once.
     static bool ReadRecords(const std::string& text);
-    static void KeepAside(const std::string& text, const std::string& reason);
+    static void AddRecord(const nlohmann::json& record);
+    static void ReadToken(User& user);
+    static void SaveTokens();
+    // Logs `what` and keeps `text` under a key of its own (once), for recovery.
+    static void KeepAside(const std::string& text, const std::string& what);
+    // A folder no other profile uses, compared without regard to case (phones' file systems ignore
+    // it): the name's safe form, followed by a digest of the name when another profile has that form.
+    static std::string FreeFolder(const User& user);
+    static bool FolderTaken(const std::string& folder, const User& user);
     static void MigrateCurrentUserKey();
     static void OnLogInComplete(const std::string& response);
     static void AddFetchedUser(const nlohmann::json& element);

@@ -37,7 +37,15 @@ class AccountsTest : public ::testing::Test {
         host::Network::SetForcedReachability(std::nullopt);
     }
 
+    // Also forgets the tokens of the table's children, which a restart keeps.
     static void ClearState() {
+        for (const auto& user : UserManager::Users()) {
+            host::SecureStore::Delete(UserManager::TokenKeyPrefix + user->userName);
+        }
+        ForgetProcessState();
+    }
+
+    static void ForgetProcessState() {
         UserManager::ResetState();
         UserManager::OnUsersUpdated.Clear();
         using K = KrelbyLabs::KYCommunicationsManager;
@@ -54,11 +62,11 @@ class AccountsTest : public ::testing::Test {
     }
 
     // A new run of the app on the same data folder: every object destroyed, the store read again
-    // and nothing left of the process-wide profile state.
+    // and nothing left of the process-wide profile state (the SecureStore keeps its secrets).
     void Restart() {
         hostHolder.reset();
         host::Prefs::Reload();
-        ClearState();
+        ForgetProcessState();
         hostHolder.emplace();
     }
 

@@ -2,6 +2,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -196,19 +198,29 @@ TEST_F(UserManagerTest, SetUserWithAnUnknownNameChangesNothing) {
     EXPECT_TRUE(log.Contains("No such user - anna"));
 }
 
-TEST_F(UserManagerTest, AnUnreadableStoreIsReportedAndKeptAside) {
+TEST_F(UserManagerTest, UnreadableStoredProfilesAreKeptAsideAndTheRestStays) {
+    const std::string bad = R"({"userName":"Ben"})";
+    const std::string twin = StoredRecord("Anna", R"(,"totalScore":"3")");
     struct Case {
         const char* what;
         std::string text;
         std::vector<std::string> loaded;
+        std::string keptAside;
+        const char* logged;
     };
     const std::vector<Case> cases = {
-        {"not JSON", "[{\"userName\":\"Anna\"", {}},
-        {"not an array", StoredRecord("Anna"), {}},
-        {"an unreadable record after a good one",
-         "[" + StoredRecord("Anna") + R"(,{"userName":"Ben"},)" + StoredRecord("Cy") + "]",
-         {"Anna"}},
-        {"two records with one name", "[" + StoredRecord("Anna") + "," + StoredRecord("Anna") + "]", {"Anna"}},
+        {"not JSON", "[{\"userName\":\"Anna\"", {}, "[{\"userName\":\"Anna\"", "the stored profiles cannot be read"},
+        {"not an array", StoredRecord("Anna"), {}, StoredRecord("Anna"), "the stored profiles cannot be read"},
+        {"an unreadable record among good ones",
+         "[" + StoredRecord("Anna") + "," + bad + "," + StoredRecord("Cy") + "]",
+         {"Anna", "Cy"},
+         nlohmann::json::parse(bad).dump(),
+         "a stored profile cannot be read"},
+        {"two records with one name",
+         "[" + StoredRecord("Anna") + "," + twin + "," + StoredRecord("Cy") + "]",
+         {"Anna", "Cy"},
+         nlohmann::json::parse(twin).dump(),
+         "two profiles have the same name"},
     };
     for (const auto& c : cases) {
         ClearState();
@@ -217,13 +229,90 @@ TEST_F(UserManagerTest, AnUnreadableStoreIsReportedAndKeptAside) {
         host::LogCapture log;
         UserManager::Load();
         EXPECT_EQ(Names(), c.loaded) << c.what;
-        EXPECT_TRUE(log.Contains("User manager: the stored profiles cannot all be read")) << c.what;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.what << "\n" << log.All();
 
-        // The next save replaces "users"; the parent's data stays recoverable.
+        // The next save keeps every readable profile; the unreadable text stays recoverable.
         UserManager::AddUser("New", "n");
         host::Prefs::Reload();
-        EXPECT_EQ(KeptAside(c.text), std::vector<std::string>{c.text}) << c.what;
+        EXPECT_EQ(KeptAside(c.keptAside), std::vector<std::string>{c.keptAside}) << c.what;
+        ForgetProcessState();
+        UserManager::Load();
+        auto expected = c.loaded;
+        expected.push_back("New");
+        EXPECT_EQ(Names(), expected) << c.what;
     }
+}
+
+TEST_F(UserManagerTest, ADuplicateManagerKeepsUnsavedChanges) {
+    host::HostObject::Create("Profiles").AddComponent<UserManager>();
+    ASSERT_TRUE(UserManager::AddUser("Anna", "a"));
+    UserManager::CurrentUser()->totalScore = 12;  // a lesson's points, saved at the outro
+    host::HostObject::Create("ReloadedScene").AddComponent<UserManager>();
+    host.RunFrames(1);
+    EXPECT_EQ(host::HostObject::FindObjectsOfType<UserManager>(true).size(), 1u);
+    EXPECT_EQ(UserManager::CurrentUser()->totalScore, 12);
+}
+
+TEST_F(UserManagerTest, ChildTokensLiveInTheSecureStoreAndOlderStoresAreRewrittenWithout) {
+    host::Prefs::SetString(UserManager::UsersKey,
+                           "[" + StoredRecord("Anna") + "," +
+                               R"({"userName":"Ben","userToken":"older-plain-token","currentSet":"1","completedSets":"0","lastTimeShown":"0001-01-01 00:00:00"})" +
+                               "]");
+    UserManager::Load();
+    EXPECT_EQ(UserManager::FindUser("Ben")->userToken, "older-plain-token");
+    host::Prefs::Reload();
+    EXPECT_EQ(host::Prefs::GetString(UserManager::UsersKey).find("Token"), std::string::npos)
+        << "rewritten at once without the tokens";
+    EXPECT_EQ(host::SecureStore::Get(std::string(UserManager::TokenKeyPrefix) + "Ben"), "older-plain-token");
+
+    ASSERT_TRUE(UserManager::AddUser("Cy", "new-child-token"));
+    ASSERT_TRUE(UserManager::AddUser("Anna", "renewed-token"));
+    Restart();
+    UserManager::Load();
+    EXPECT_EQ(UserManager::FindUser("Anna")->userToken, "renewed-token");
+    EXPECT_EQ(UserManager::FindUser("Ben")->userToken, "older-plain-token");
+    EXPECT_EQ(UserManager::FindUser("Cy")->userToken, "new-child-token");
+    EXPECT_EQ(host::Prefs::GetString(UserManager::UsersKey).find("token"), std::string::npos);
+
+    UserManager::DeleteUser("Cy");
+    EXPECT_FALSE(host::SecureStore::Get(std::string(UserManager::TokenKeyPrefix) + "Cy"));
+}
+
+TEST_F(UserManagerTest, ChildrenWhoseNamesDifferOnlyInCaseOrEscapingGetFoldersOfTheirOwn) {
+    const std::vector<std::string> names = {"An/na", "An_na", "an_na", "Anna", "anna", "ANNA", "Zoë", "ZOË"};
+    for (const auto& name : names) ASSERT_TRUE(UserManager::AddUser(name, "t"));
+    auto folders = [] {
+        std::vector<std::string> list;
+        for (const auto& user : UserManager::Users()) list.push_back(user->FolderName());
+        return list;
+    };
+    auto before = folders();
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i].find('/'), std::string::npos) << before[i];
+        for (size_t j = 0; j < i; ++j) {
+            std::string a = before[i], b = before[j];
+            std::transform(a.begin(), a.end(), a.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(b.begin(), b.end(), b.begin(), [](unsigned char c) { return std::tolower(c); });
+            EXPECT_NE(a, b) << names[i] << " and " << names[j] << " share a folder";
+        }
+    }
+    EXPECT_EQ(before[0], "An_na") << "the first child keeps the plain name";
+    EXPECT_EQ(before[3], "Anna");
+    EXPECT_EQ(before[6], "Zoë");
+    EXPECT_TRUE(before[7].starts_with("ZOË-")) << before[7];
+
+    Restart();
+    UserManager::Load();
+    EXPECT_EQ(folders(), before) << "each child keeps its folder";
+}
+
+TEST_F(UserManagerTest, ProfilesStoredBeforeFoldersWereRecordedKeepTheirFolders) {
+    host::Prefs::SetString(UserManager::UsersKey,
+                           "[" + StoredRecord("An/na") + "," + StoredRecord("Zoë") + "," + StoredRecord("An_na") + "]");
+    UserManager::Load();
+    EXPECT_EQ(UserManager::FindUser("An/na")->FolderName(), "An_na");
+    EXPECT_EQ(UserManager::FindUser("Zoë")->FolderName(), "Zoë");
+    EXPECT_NE(UserManager::FindUser("An_na")->FolderName(), "An_na");
 }
 
 // The app in a child process, saving profiles over and over until it is killed. Every save writes

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 
@@ -90,6 +91,46 @@ TEST_F(UserTest, AReplacedPhonicClipIsKept) {
     EXPECT_EQ(user.audioLocations.at("c"), second);
 }
 
+TEST_F(UserTest, AReplacedWordClipIsDeletedOnlyOnceTheStoredProfilesNoLongerNameIt) {
+    ASSERT_TRUE(UserManager::AddUser("Anna", "t"));
+    auto anna = UserManager::FindUser("Anna");
+    std::string first = WriteFile("Anna/cat1.wav");
+    std::string second = WriteFile("Anna/cat2.wav");
+    anna->AddClip("c_word", first, false);
+    ASSERT_TRUE(UserManager::Save());
+
+    anna->AddClip("c_word", second, false);
+    EXPECT_FALSE(Exists(first));
+    host::Prefs::Reload();
+    std::string stored = host::Prefs::GetString(UserManager::UsersKey);
+    EXPECT_NE(stored.find(second), std::string::npos) << "saved before the old clip went";
+    EXPECT_EQ(stored.find(first), std::string::npos);
+}
+
+TEST_F(UserTest, AReplacedClipThatAnotherEntryNamesIsKept) {
+    struct Case {
+        const char* what;
+        std::function<void(User& anna, User& ben, const std::string& old)> name;
+    };
+    const std::vector<Case> cases = {
+        {"another clip id of the child", [](User& anna, User&, const std::string& old) { anna.audioLocations["t_word"] = old; }},
+        {"another child", [](User&, User& ben, const std::string& old) { ben.audioLocations["c_word"] = old; }},
+        {"another entry naming the file without \"file://\"",
+         [](User& anna, User&, const std::string& old) { anna.audioLocations["t_word"] = old.substr(7); }},
+    };
+    for (const auto& c : cases) {
+        ClearState();
+        ASSERT_TRUE(UserManager::AddUser("Anna", "a"));
+        ASSERT_TRUE(UserManager::AddUser("Ben", "b"));
+        auto anna = UserManager::FindUser("Anna");
+        std::string old = WriteFile("Anna/cat1.wav");
+        anna->audioLocations["c_word"] = old;
+        c.name(*anna, *UserManager::FindUser("Ben"), old);
+        anna->AddClip("c_word", WriteFile("Anna/cat2.wav"), false);
+        EXPECT_TRUE(Exists(old)) << c.what;
+    }
+}
+
 TEST_F(UserTest, AStoredClipAddressOutsideTheDataFolderIsNeverDeleted) {
     zibbo::testsupport::TempDir outside("zibbo-outside");
     std::string victim = outside.Path() + "/keep.wav";
@@ -122,9 +163,6 @@ TEST_F(UserTest, StoredRecordsAreReadOrRefused) {
         {R"({"userToken":"t","currentSet":"4","completedSets":"3","lastTimeShown":"0001-01-01 00:00:00"})", false},
         {R"({"userName":"A","completedSets":"3","lastTimeShown":"0001-01-01 00:00:00"})", false},
         {R"({"userName":"A","currentSet":"four","completedSets":"3","lastTimeShown":"0001-01-01 00:00:00"})", false},
-        {R"({"userName":"A","currentSet":"4","completedSets":"3"})", false},
-        {R"({"userName":"A","currentSet":"4","completedSets":"3","lastTimeShown":"yesterday"})", false},
-        {R"({"userName":"A","currentSet":"4","completedSets":"3","lastTimeShown":"2023-02-29 10:00:00"})", false},
         {R"({"userName":"A","currentSet":"4","completedSets":"3","lastTimeShown":"0001-01-01 00:00:00","totalScore":"x"})",
          false},
         {R"(["userName"])", false},
@@ -134,6 +172,30 @@ TEST_F(UserTest, StoredRecordsAreReadOrRefused) {
         auto user = User::FromJson(nlohmann::json::parse(c.record), error);
         EXPECT_EQ(user.has_value(), c.readable) << c.record;
         EXPECT_EQ(error.empty(), c.readable) << c.record;
+    }
+}
+
+TEST_F(UserTest, AMissingOrDamagedShownTimeReadsAsNever) {
+    struct Case {
+        const char* member;  // the record's "lastTimeShown" member, if any
+        User::DateTime expected;
+    };
+    using namespace std::chrono;
+    const std::vector<Case> cases = {
+        {"", User::NeverShown},
+        {R"(,"lastTimeShown":"yesterday")", User::NeverShown},
+        {R"(,"lastTimeShown":"2023-02-29 10:00:00")", User::NeverShown},
+        {R"(,"lastTimeShown":{})", User::NeverShown},
+        {R"(,"lastTimeShown":"2024-02-29 13:05:09")", local_days{year{2024} / 2 / 29} + 13h + 5min + 9s},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto user = User::FromJson(
+            nlohmann::json::parse(std::string(R"({"userName":"A","currentSet":"4","completedSets":"3")") + c.member + "}"),
+            error);
+        ASSERT_TRUE(user) << c.member << ": " << error;
+        EXPECT_EQ(user->lastTimeShown, c.expected) << c.member;
+        EXPECT_EQ(user->totalScore, 0) << "the rest of the record is read";
     }
 }
 
@@ -150,7 +212,7 @@ TEST_F(UserTest, AStoredProfileWithoutScoreOrTokenLoadsWithNone) {
     EXPECT_EQ(user->completedSets, SetId::satipn | SetId::ckehrmd);
 }
 
-TEST_F(UserTest, TheStoredFormWritesEveryScalarAsTextAndLogsNoToken) {
+TEST_F(UserTest, TheStoredFormWritesEveryScalarAsTextAndCarriesNoToken) {
     User user("Anna", "secret-child-token");
     user.totalScore = 42;
     user.completedSets = SetId::satipn | SetId::goulfb;
@@ -158,13 +220,12 @@ TEST_F(UserTest, TheStoredFormWritesEveryScalarAsTextAndLogsNoToken) {
     auto record = user.ToJson();
     EXPECT_EQ(record.at("totalScore"), "42");
     EXPECT_EQ(record.at("completedSets"), "5");
-    EXPECT_EQ(record.at("userToken"), "secret-child-token");
     EXPECT_EQ(record.at("lastTimeShown"), "0001-01-01 00:00:00");
     std::vector<std::string> members;
     for (const auto& member : record.items()) members.push_back(member.key());
-    EXPECT_EQ(members, (std::vector<std::string>{"userName", "userToken", "currentSet", "completedSets",
-                                                 "lastTimeShown", "totalScore", "audioLocations", "lastReadWords"}));
-    EXPECT_TRUE(log.Contains("{\"userName\":\"Anna\",\"userToken\":\"<withheld>\""));
+    EXPECT_EQ(members, (std::vector<std::string>{"userName", "currentSet", "completedSets", "lastTimeShown",
+                                                 "totalScore", "audioLocations", "lastReadWords", "folderName"}));
+    EXPECT_TRUE(log.Contains("{\"userName\":\"Anna\",\"currentSet\""));
     EXPECT_FALSE(log.Contains("secret-child-token"));
 }
 
