@@ -30,7 +30,7 @@ std::string StartupReport() {
         {"version", KYSettings::Version()},
         {"debugMode", KYSettings::DebugMode()},
         {"debugOutput", KYSettings::DebugOutput()},
-        {"deviceId", KYSettings::DeviceId()},
+        {"deviceId", KYSettings::HasDeviceId() ? "stored (withheld)" : "none"},
         {"apiURL", KYSettings::ApiURL()},
         {"makerURL", Quorvel::QVSettings::QuorvelURL()},
         {"requestTimeout", KYSettings::RequestTimeout()},

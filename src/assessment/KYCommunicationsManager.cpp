@@ -21,15 +21,8 @@ namespace KrelbyLabs {
 namespace {
 
 constexpr const char* prefix = "KY communications manager: ";
-// Answers go into log lines; a huge error page would drown the log, so lines keep only its start.
-constexpr size_t maxLoggedBody = 2000;
 // Shorter values are placeholders such as "N/A", not secrets worth masking.
 constexpr size_t minSecretLength = 8;
-
-std::string Shortened(const std::string& body) {
-    if (body.size() <= maxLoggedBody) return body;
-    return body.substr(0, maxLoggedBody) + "... (" + std::to_string(body.size()) + " bytes)";
-}
 
 std::string WithoutParentheses(std::string text) {
     std::erase_if(text, [](char c) { return c == '(' || c == ')'; });
@@ -78,8 +71,18 @@ std::string KYCommunicationsManager::Redacted(std::string line) {
 }
 
 void KYCommunicationsManager::Write(const std::string& line, bool error) {
+    if (!KYSettings::IsLogging(DebugFlag::Communications)) return;
     KrelbyManager::Write(DebugFlag::Communications, Redacted(line),
                          error ? host::LogLevel::Error : host::LogLevel::Info);
+}
+
+// Every failed request is logged as its status and message between the caller's words, then the
+// start of the answer's body.
+void KYCommunicationsManager::WriteFailure(const std::string& head, const host::WebRequest& request,
+                                           const char* beforeMessage, const char* beforeBody) {
+    Write(std::string(prefix) + head + std::to_string(request.Status()) + beforeMessage +
+              KYResponseCode::GetErrorMessage(request.Status()) + beforeBody + host::Log::Excerpt(request.Text()),
+          true);
 }
 
 void KYCommunicationsManager::OnCreate() {
@@ -230,10 +233,7 @@ host::Routine KYCommunicationsManager::_Upload(QueuedItem item) {
     if (request->Status() == 200) {
         ProcessKrelbyResponse(request->Text(), result);
     } else {
-        Write(std::string(prefix) + "Error with submission " + entry.path +
-                  " - code: " + std::to_string(request->Status()) + "  " +
-                  KYResponseCode::GetErrorMessage(request->Status()) + ", " + Shortened(request->Text()),
-              true);
+        WriteFailure("Error with submission " + entry.path + " - code: ", *request, "  ");
         result.success = false;
         result.error = request->Error();
         result.resultId = "N\\A";
@@ -249,13 +249,13 @@ void KYCommunicationsManager::ProcessKrelbyResponse(const std::string& response,
     if (response.empty()) {
         result.success = false;
     } else {
-        Write(std::string(prefix) + "Response received - " + Shortened(response));
+        Write(std::string(prefix) + "Response received - " + host::Log::Excerpt(response));
         auto answer = nlohmann::json::parse(response, nullptr, false);
         if (answer.is_object()) {
             KYResultParser::ParseResult(answer, result);
         } else {
             result.success = false;
-            Write(std::string(prefix) + "Error parsing response JSON; " + Shortened(response), true);
+            Write(std::string(prefix) + "Error parsing response JSON; " + host::Log::Excerpt(response), true);
         }
     }
 }
@@ -291,7 +291,7 @@ host::Routine KYCommunicationsManager::_Authenticate(std::string username, std::
     long status = request->Status();
     if (status != 200) {
         std::string message = KYResponseCode::GetErrorMessage(status);
-        Write(std::string(prefix) + std::to_string(status) + ": " + message + "; " + Shortened(request->Text()), true);
+        WriteFailure("", *request, ": ", "; ");
         if (status == 403) {
             if (OnLoginNotConsented.Count() > 0) OnLoginNotConsented.Invoke();
         } else if (OnLoginComplete.Count() > 0) {
@@ -320,9 +320,7 @@ host::Routine KYCommunicationsManager::_CreateGroup(std::vector<host::FormField>
     request->Send();
     co_await *request;
     if (request->Status() != 200) {
-        Write(std::string(prefix) + "Error creating user - code " + std::to_string(request->Status()) + ": " +
-                  KYResponseCode::GetErrorMessage(request->Status()) + ", " + Shortened(request->Text()),
-              true);
+        WriteFailure("Error creating user - code ", *request, ": ");
     }
     if (OnGroupCreated.Count() > 0) OnGroupCreated.Invoke(request->Text());
 }
@@ -340,9 +338,7 @@ host::Routine KYCommunicationsManager::_CreateUser(std::vector<host::FormField> 
     co_await *request;
     bool created = request->Status() == 200;
     if (!created) {
-        Write(std::string(prefix) + "error creating user - code " + std::to_string(request->Status()) + ": " +
-                  KYResponseCode::GetErrorMessage(request->Status()) + ", " + Shortened(request->Text()),
-              true);
+        WriteFailure("error creating user - code ", *request, ": ");
     }
     if (OnUserCreated.Count() > 0) OnUserCreated.Invoke(created);
 }
@@ -358,9 +354,7 @@ host::Routine KYCommunicationsManager::_FetchUserList() {
     co_await *request;
     bool fetched = request->Status() == 200;
     if (!fetched) {
-        Write(std::string(prefix) + "error fetching users - code " + std::to_string(request->Status()) + ": " +
-                  KYResponseCode::GetErrorMessage(request->Status()) + ", " + Shortened(request->Text()),
-              true);
+        WriteFailure("error fetching users - code ", *request, ": ");
     }
     if (OnUsersFetched.Count() > 0) OnUsersFetched.Invoke(fetched ? request->Text() : std::string());
 }
@@ -385,16 +379,13 @@ host::Routine KYCommunicationsManager::_RetrieveResultsList(std::string address)
     request->Send();
     co_await *request;
     if (request->Status() != 200) {
-        Write(std::string(prefix) + "Error retrieving results for user " +
-                  " - code: " + std::to_string(request->Status()) + " - " +
-                  KYResponseCode::GetErrorMessage(request->Status()) + ", " + Shortened(request->Text()),
-              true);
+        WriteFailure("Error retrieving results for user  - code: ", *request, " - ");
         if (OnResultListFetched.Count() > 0) OnResultListFetched.Invoke(std::nullopt);
         co_return;
     }
     auto answer = nlohmann::json::parse(request->Text(), nullptr, false);
     if (!answer.is_array()) {
-        Write(std::string(prefix) + "Error parsing response JSON; " + Shortened(request->Text()), true);
+        Write(std::string(prefix) + "Error parsing response JSON; " + host::Log::Excerpt(request->Text()), true);
         if (OnResultListFetched.Count() > 0) OnResultListFetched.Invoke(std::nullopt);
         co_return;
     }
@@ -425,10 +416,7 @@ host::Routine KYCommunicationsManager::_RetrieveResult(int requestId, std::strin
     if (request->Status() == 200) {
         ProcessKrelbyResponse(request->Text(), result);
     } else {
-        Write(std::string(prefix) + "Error retrieving results for sample " + sampleId +
-                  " - code: " + std::to_string(request->Status()) + " - " +
-                  KYResponseCode::GetErrorMessage(request->Status()) + ", " + Shortened(request->Text()),
-              true);
+        WriteFailure("Error retrieving results for sample " + sampleId + " - code: ", *request, " - ");
         result.success = false;
         result.error = request->Error();
     }

@@ -71,6 +71,8 @@ class KYCommunicationsManager : public host::SingleInstance<KYCommunicationsMana
 
     static std::string BuildUserAgent();
     static void Write(const std::string& line, bool error = false);
+    static void WriteFailure(const std::string& head, const host::WebRequest& request, const char* beforeMessage,
+                             const char* beforeBody = ", ");
     static std::string Redacted(std::string line);
 
     void RestoreQueue();

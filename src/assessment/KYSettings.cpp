@@ -72,7 +72,8 @@ void KYSettings::ApplyColour(const nlohmann::json& config, const char* key, host
 }
 
 void KYSettings::LoadFromJSON(const nlohmann::json& configJson) {
-    LogSettings("KYSettings: Loading remote Krelby configuration: \n" + configJson.dump());
+    LogSettings("KYSettings: Loading remote Krelby configuration: \n" +
+                host::Log::Excerpt(configJson.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
     auto number = [&](const char* key, auto& field) {
         auto it = configJson.find(key);
         if (it == configJson.end()) return;
@@ -124,8 +125,12 @@ float KYSettings::DefaultVolumeThreshold() {
                                                                    : state.defaultVolumeThreshold;
 }
 
+bool KYSettings::HasDeviceId() {
+    return host::Prefs::HasKey(DeviceIdKey);
+}
+
 std::string KYSettings::DeviceId() {
-    static const std::string key = "KY_deviceId";
+    static const std::string key = DeviceIdKey;
     if (!host::Prefs::HasKey(key)) {
         auto bytes = host::Guid::NewGuid().ToByteArray();
         auto digest = host::Md5(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

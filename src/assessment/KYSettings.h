@@ -38,6 +38,8 @@ struct KYSettingsValues {
 // remote configuration.
 class KYSettings {
   public:
+    static constexpr const char* DeviceIdKey = "KY_deviceId";
+
     static bool Load();
     static void LoadFromJSON(const nlohmann::json& configJson);
 
@@ -78,6 +80,8 @@ class KYSettings {
     static float SilenceTrimmingThreshold() { return state.silenceTrimmingThreshold; }
     static void SetSilenceTrimmingThreshold(float value) { state.silenceTrimmingThreshold = value; }
     static std::string DeviceId();
+    // Whether the installation has its id yet; says so without the id, which is never logged.
+    static bool HasDeviceId();
 
     // Back to the built-in defaults (a new process, for tests).
     static void ResetToDefaults() {

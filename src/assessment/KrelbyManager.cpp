@@ -20,7 +20,7 @@ void KrelbyManager::AddToLog(const std::string& logText) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "[%02d:%02d] ", static_cast<int>(std::floor(t / 60)),
                   static_cast<int>(std::lround(std::fmod(t, 60.0))));
-    log.push_back(stamp + logText);
+    log.push_back(stamp + host::Log::Printable(logText));
 }
 
 std::vector<std::string> KrelbyManager::Log() { return log; }
@@ -42,13 +42,16 @@ host::Routine KrelbyManager::_Start() {
         AddToLog("Krelby Manager: Debug Mode active");
     }
     if (KYSettings::DebugOutput() != 0) {
-        std::string line = "Krelby Manager: Device ID - " + KYSettings::DeviceId();
+        // The id is made here on first run, but it identifies the device: logs only say it is there.
+        KYSettings::DeviceId();
+        std::string line = "Krelby Manager: Device ID - <withheld>";
         host::Log::Info(line);
         AddToLog(line);
     }
     KYSettings::Load();
-    CreateClientObjects();
+    // Before the client objects are made, so the lines they write at creation stay in the new log.
     ClearLog();
+    CreateClientObjects();
     co_await _FetchRemoteConfiguration();
     startupDone = true;
 }
@@ -74,13 +77,13 @@ host::Routine KrelbyManager::_FetchRemoteConfiguration() {
             KYSettings::LoadFromJSON(config);
             remoteConfiguration = std::move(config);
         } else {
-            Write(DebugFlag::Settings, "Krelby Manager: Config file is not correct JSON; " + request->Text(),
+            Write(DebugFlag::Settings, "Krelby Manager: Config file is not correct JSON; " + host::Log::Excerpt(request->Text()),
                   host::LogLevel::Warning);
         }
     } else {
         Write(DebugFlag::Settings,
               "Krelby Manager: Could not load remote configuration - \n" + request->Error() + " ; " +
-                  std::to_string(request->Status()) + request->Text(),
+                  std::to_string(request->Status()) + host::Log::Excerpt(request->Text()),
               host::LogLevel::Error);
     }
 }

@@ -65,11 +65,15 @@ TEST_F(StartupTest, FetchesTheRemoteConfigurationFromTheLocalServices) {
     EXPECT_EQ(KYSettings::ApiURL(), services.AssessmentUrl());
     EXPECT_EQ(KrelbyManager::RemoteConfiguration().value("apiBaseUrl", ""), services.AssessmentUrl());
     EXPECT_EQ(KYSettings::AppId(), services.Settings().appId);
-    EXPECT_TRUE(log.Contains("Krelby Manager: Device ID - " + KYSettings::DeviceId()));
+    // The id is made at start-up but never shown.
+    EXPECT_TRUE(log.Contains("Krelby Manager: Device ID - <withheld>"));
+    EXPECT_FALSE(log.Contains(KYSettings::DeviceId()));
+    EXPECT_EQ(ClientLog().find(KYSettings::DeviceId()), std::string::npos);
     EXPECT_TRUE(log.Contains("KYSettings: Loading Krelby configuration"));
     EXPECT_TRUE(log.Contains("KYSettings: Loading remote Krelby configuration: \n{"));
-    // The in-app log starts afresh after the client objects exist.
+    // The in-app log starts afresh before the client objects exist, so it keeps their first lines.
     EXPECT_EQ(ClientLog().find("Device ID"), std::string::npos);
+    EXPECT_NE(ClientLog().find("KY communications manager: User-agent header - "), std::string::npos);
     EXPECT_NE(ClientLog().find("Krelby Manager: Fetching remote configuration"), std::string::npos);
     EXPECT_NE(host::HostObject::Find("KrelbyManager")->FindChild("CommunicationsManager"), nullptr);
     EXPECT_NE(host::HostObject::Find("KrelbyManager")->FindChild("Recorder"), nullptr);
@@ -114,6 +118,24 @@ TEST_F(StartupTest, BadRemoteAnswersAreLoggedAndKeepThePackagedValues) {
         EXPECT_EQ(KYSettings::BufferSize(), 10);
         host::HostObject::Destroy(*host::HostObject::Find("KrelbyManager"));
         hostLoop.RunFrames(1);
+    }
+}
+
+TEST_F(StartupTest, HostileConfigurationBodiesAreCutAndEscaped) {
+    const std::string body = "\x1b[2J\r" + std::string(10 * 1024 * 1024, 'z');
+    zibbo::testsupport::LocalHttpServer server;
+    server.Routes().Get(R"(/quorvel/config/.*)", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "application/json");
+    });
+    server.Start();
+    host::LogCapture log;
+    RunStartup(server.Url("/quorvel/"));
+    EXPECT_TRUE(log.Contains("Krelby Manager: Config file is not correct JSON; \\x1B[2J\\x0Dzzz")) << log.All().substr(0, 500);
+    EXPECT_TRUE(log.Contains("... (" + std::to_string(body.size()) + " bytes)"));
+    for (const auto& line : log.Lines()) EXPECT_LT(line.text.size(), host::Log::MaxLineBytes + 100);
+    for (const auto& line : KrelbyManager::Log()) {
+        EXPECT_LT(line.size(), host::Log::MaxLineBytes + 100);
+        EXPECT_EQ(line.find('\x1b'), std::string::npos);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "host/core/Utf8.h"
+
 namespace host {
 namespace {
 
@@ -28,24 +30,80 @@ const char* LevelTag(LogLevel level) {
     return "info";
 }
 
+std::string Cut(std::string_view text, size_t bytes) {
+    if (text.size() <= bytes) return std::string(text);
+    return std::string(Utf8Prefix(text, bytes)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (unsigned char byte : bytes) {
+        out += "\\x";
+        out += digits[byte >> 4];
+        out += digits[byte & 0xF];
+    }
+}
+
+// stderr is one text stream: a continuation is indented, so text after a line break in a line can
+// never pass for a line of its own.
+std::string Indented(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (char c : line) {
+        out += c;
+        if (c == '\n') out += "  ";
+    }
+    return out;
+}
+
+bool IsC1Control(std::string_view sequence) {
+    return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+           static_cast<unsigned char>(sequence[1]) < 0xA0;
+}
+
 }  // namespace
+
+std::string Log::Printable(std::string_view line) {
+    const std::string text = Cut(line, MaxLineBytes);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        size_t length = Utf8SequenceLength(text, i);
+        std::string_view sequence(text.data() + i, length == 0 ? 1 : length);
+        bool control = (byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F || IsC1Control(sequence);
+        if (length == 0 || control) {
+            AppendEscaped(out, sequence);
+        } else {
+            out += sequence;
+        }
+        i += sequence.size();
+    }
+    return out;
+}
+
+std::string Log::Excerpt(std::string_view body) {
+    return Cut(body, MaxExcerptBytes);
+}
 
 void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
 void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
 
 void Log::Write(LogLevel level, std::string_view line) {
+    const std::string printable = Printable(line);
     auto& state = State();
     std::map<int, Sink> sinks;
     {
         std::lock_guard lock(state.mutex);
         if (level >= state.stderrLevel) {
-            std::fprintf(stderr, "[%s] %.*s\n", LevelTag(level), static_cast<int>(line.size()), line.data());
+            const std::string shown = Indented(printable);
+            std::fprintf(stderr, "[%s] %.*s\n", LevelTag(level), static_cast<int>(shown.size()), shown.data());
         }
         sinks = state.sinks;
     }
     // Sinks run outside the lock so one may log or remove itself.
-    for (auto& [id, sink] : sinks) sink(level, line);
+    for (auto& [id, sink] : sinks) sink(level, printable);
 }
 
 int Log::AddSink(Sink sink) {

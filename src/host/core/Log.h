@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -12,9 +13,15 @@ enum class LogLevel { Info, Warning, Error };
 
 // The platform debug log: every line goes to stderr and to any installed sinks.
 // Callers never pass passwords, tokens or credentials here.
+// Lines carry text from servers and files, so every line is made printable before anyone sees it
+// (see Printable): no answer can flood the log, move the cursor or recolour the terminal, and on
+// stderr the lines after a line break are indented, so none can pass for a line of its own.
 class Log {
   public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
+
+    static constexpr size_t MaxLineBytes = 4096;
+    static constexpr size_t MaxExcerptBytes = 2000;
 
     static void Info(std::string_view line);
     static void Warning(std::string_view line);
@@ -27,6 +34,13 @@ class Log {
 
     // Lines below this level are not printed to stderr (sinks still see them).
     static void SetStderrLevel(LogLevel level);
+
+    // `line` cut to MaxLineBytes (with its full size said); control bytes other than line breaks and
+    // tabs, C1 controls and bytes that are not UTF-8 written as \xNN.
+    static std::string Printable(std::string_view line);
+    // The start of an answer or file body for a log line: at most MaxExcerptBytes, with the full size
+    // said when it was cut.
+    static std::string Excerpt(std::string_view body);
 };
 
 // Collects log lines while alive; tests read them back. Lines may arrive from other threads (a
