@@ -32,7 +32,7 @@ std::string WithoutParentheses(std::string text) {
 // The stored queue can be edited, so a clip is read only from inside the data folder; anything
 // else could send any file of the device to the service.
 bool ReadClip(const std::string& address, std::string& bytes) {
-    std::filesystem::path path = KYFileManager::LocalPath(address);
+    std::filesystem::path path = host::Paths::ResolveInDataDir(address);
     return !path.empty() && host::Paths::ReadFile(path, bytes);
 }
 

@@ -50,19 +50,14 @@ void KYFileManager::SaveFile(const std::shared_ptr<host::AudioClip>& clip, const
                                       KYSettings::SampleRate(), 0);
     }
     const std::string name =
-        SavWav::DataFolder().string() + "/" + FolderPart(relativePath) + host::Paths::SafeComponent(fileName);
+        host::Paths::DataDir().string() + "/" + FolderPart(relativePath) + host::Paths::SafeComponent(fileName);
     if (!SavWav::Save(name, *toWrite)) {
         Write("File manager: File not saved to " + name, host::LogLevel::Error);
         OnFileSaveFailed.Invoke("Could not write " + name + ".wav");
         return;
     }
     Write("File manager: File saved to " + name);
-    OnFileSaved.Invoke(prefix + name + ".wav");
-}
-
-std::filesystem::path KYFileManager::LocalPath(const std::string& pathOrAddress) {
-    std::string path = pathOrAddress.starts_with(prefix) ? pathOrAddress.substr(prefix.size()) : pathOrAddress;
-    return SavWav::Resolve(path);
+    OnFileSaved.Invoke(host::Paths::AddressOf(name + ".wav"));
 }
 
 void KYFileManager::LoadFile(const std::string& relativePath, const std::string& fileName) {
@@ -72,7 +67,7 @@ void KYFileManager::LoadFile(const std::string& relativePath, const std::string&
 }
 
 host::Routine KYFileManager::_LoadFile(std::string path) {
-    std::filesystem::path file = LocalPath(path);
+    std::filesystem::path file = host::Paths::ResolveInDataDir(path);
     auto load = file.empty() ? nullptr : host::AudioFileLoad::Start(file);
     // Callers may set up their wait after LoadFile returns, so no answer comes within the call,
     // not even for a refusal or a read that fails before the routine first waits.
@@ -100,8 +95,7 @@ host::Routine KYFileManager::_LoadFile(std::string path) {
 }
 
 void KYFileManager::DeleteFile(const std::string& path) {
-    std::filesystem::path target =
-        SavWav::Resolve(path.find(prefix) != std::string::npos ? path.substr(prefix.size()) : path);
+    std::filesystem::path target = host::Paths::ResolveInDataDir(path);
     if (target.empty()) {
         Write("File manager: Refusing to delete outside the data folder: " + path, host::LogLevel::Warning);
         return;

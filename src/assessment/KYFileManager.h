@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "host/audio/AudioClip.h"
 #include "host/core/SingleInstance.h"
 #include "host/core/Log.h"
+#include "host/util/Paths.h"
 
 namespace KrelbyLabs {
 
@@ -16,7 +16,7 @@ namespace KrelbyLabs {
 class KYFileManager : public host::SingleInstance<KYFileManager> {
   public:
     static constexpr const char* InstanceObjectName = "_KYFileManager";
-    static inline const std::string prefix = "file://";
+    static inline const std::string prefix{host::Paths::FileScheme};
 
     static inline StringDelegate OnFileSaved;
     static inline StringDelegate OnFileLoadFailed;
@@ -30,10 +30,6 @@ class KYFileManager : public host::SingleInstance<KYFileManager> {
     // Answers in a later frame through OnFileLoadSuccess or OnFileLoadFailed.
     static void LoadFile(const std::string& relativePath, const std::string& fileName);
     static void DeleteFile(const std::string& path);
-
-    // The file behind a "file://" address or a path; relative paths lie under the data directory
-    // and may not climb out of it (empty result).
-    static std::filesystem::path LocalPath(const std::string& pathOrAddress);
 
   protected:
     void OnCreate() override;

@@ -30,26 +30,8 @@ bool IsLoud(float sample, float min) {
 
 }  // namespace
 
-std::filesystem::path SavWav::Resolve(const std::string& filename) {
-    // Addresses come back from the preference store and the queue, which can be edited, so even
-    // absolute ones must name a file inside the data folder.
-    const std::filesystem::path dataDir = DataFolder();
-    std::filesystem::path name(filename);
-    std::filesystem::path full = (name.is_absolute() ? name : dataDir / name).lexically_normal();
-    std::filesystem::path inside = full.lexically_relative(dataDir);
-    if (inside.empty() || inside == "." || *inside.begin() == "..") return {};
-    return full;
-}
-
-std::filesystem::path SavWav::DataFolder() {
-    std::error_code error;
-    std::filesystem::path dir = std::filesystem::absolute(host::Paths::DataDir(), error).lexically_normal();
-    if (error) dir = host::Paths::DataDir().lexically_normal();
-    return dir.has_filename() ? dir : dir.parent_path();
-}
-
 bool SavWav::Save(const std::string& filename, const host::AudioClip& clip) {
-    std::filesystem::path target = Resolve(EndsWithWav(filename) ? filename : filename + ".wav");
+    std::filesystem::path target = host::Paths::ResolveInDataDir(EndsWithWav(filename) ? filename : filename + ".wav");
     if (target.empty()) {
         KrelbyManager::Write(DebugFlag::FileManager,
                              "File manager: Refusing to write outside the data folder: " + filename,

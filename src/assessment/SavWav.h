@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +29,6 @@ class SavWav {
     static std::string CreateEmpty();
     static void ConvertAndWrite(std::string& file, const host::AudioClip& clip);
     static void WriteHeader(std::string& file, const host::AudioClip& clip);
-
-    // Where Save puts `filename`, or an empty path when it lies outside the data directory.
-    static std::filesystem::path Resolve(const std::string& filename);
-    // The persistent data directory as an absolute path, so the addresses built on it are absolute
-    // and a relative data directory is not joined onto itself.
-    static std::filesystem::path DataFolder();
 };
 
 }  // namespace KrelbyLabs

@@ -37,9 +37,15 @@ std::optional<fs::path> AbsoluteEnv(const char* name) {
     return fs::path(value);
 }
 
+// Without "." or ".." parts and without a trailing separator, so paths built on it compare as they should.
+fs::path Normal(const fs::path& dir) {
+    fs::path normal = dir.lexically_normal();
+    return normal.has_filename() || normal == normal.root_path() ? normal : normal.parent_path();
+}
+
 fs::path DefaultDataDir() {
-    if (auto xdg = AbsoluteEnv("XDG_DATA_HOME")) return *xdg / "zibbo";
-    if (auto home = AbsoluteEnv("HOME")) return *home / ".local" / "share" / "zibbo";
+    if (auto xdg = AbsoluteEnv("XDG_DATA_HOME")) return Normal(*xdg / "zibbo");
+    if (auto home = AbsoluteEnv("HOME")) return Normal(*home / ".local" / "share" / "zibbo");
     return fs::temp_directory_path() / "zibbo";
 }
 
@@ -90,8 +96,25 @@ void Paths::SetDataDir(const fs::path& dir) {
         state.dataDir.reset();
         return;
     }
-    CreateFolder(dir);
-    state.dataDir = dir;
+    std::error_code error;
+    fs::path absolute = Normal(fs::absolute(dir, error));
+    if (error) absolute = Normal(dir);
+    CreateFolder(absolute);
+    state.dataDir = absolute;
+}
+
+fs::path Paths::ResolveInDataDir(std::string_view pathOrAddress) {
+    if (pathOrAddress.starts_with(FileScheme)) pathOrAddress.remove_prefix(FileScheme.size());
+    const fs::path dataDir = DataDir();
+    const fs::path name(pathOrAddress);
+    const fs::path full = (name.is_absolute() ? name : dataDir / name).lexically_normal();
+    const fs::path inside = full.lexically_relative(dataDir);
+    if (inside.empty() || inside == "." || *inside.begin() == "..") return {};
+    return full;
+}
+
+std::string Paths::AddressOf(const fs::path& file) {
+    return std::string(FileScheme) + file.string();
 }
 
 fs::path Paths::ResourceDir() {

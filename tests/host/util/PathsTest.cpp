@@ -94,6 +94,38 @@ TEST(PathsTest, DefaultDataDirFollowsXdgThenHomeAndIsCreated) {
     Paths::SetDataDir({});
 }
 
+TEST(PathsTest, AddressesResolveOnlyInsideTheDataDir) {
+    TempDir dir;
+    const std::string data = dir.Path() + "/data";
+    Paths::SetDataDir(data + "/");
+    EXPECT_EQ(Paths::DataDir(), fs::path(data));
+    struct Case {
+        std::string address;
+        std::string expected;  // "" when refused
+    };
+    const Case cases[] = {
+        {"Ann/cat.wav", data + "/Ann/cat.wav"},
+        {data + "/Ann/cat.wav", data + "/Ann/cat.wav"},
+        {"file://" + data + "/Ann/cat.wav", data + "/Ann/cat.wav"},
+        {"file://Ann/./x/../cat.wav", data + "/Ann/cat.wav"},
+        // The scheme is taken off only at the start; elsewhere it is part of a name inside the folder.
+        {"Ann/file:///etc/passwd", data + "/Ann/file:/etc/passwd"},
+        {"file:///etc/passwd", ""},
+        {"/etc/passwd", ""},
+        {"../outside.wav", ""},
+        {"file://" + data + "/../outside.wav", ""},
+        {data + "2/cat.wav", ""},  // a sibling whose name starts like the data folder
+        {data, ""},
+        {"", ""},
+        {"file://", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Paths::ResolveInDataDir(c.address), fs::path(c.expected)) << "for \"" << c.address << "\"";
+    }
+    EXPECT_EQ(Paths::AddressOf(data + "/Ann/cat.wav"), "file://" + data + "/Ann/cat.wav");
+    Paths::SetDataDir({});
+}
+
 TEST(PathsTest, ResourceDirDefaultsToTheBuiltFolderAndCanBeOverridden) {
     EXPECT_EQ(Paths::ResourceDir(), fs::path(ZIBBO_RESOURCE_DIR));
     Paths::SetResourceDir("/opt/zibbo/resources");
