@@ -67,46 +67,95 @@ void WriteWithSndfile(const fs::path& path, const host::AudioClip& clip) {
     sf_close(file);
 }
 
-void BM_TrimAndSave_SavWav(benchmark::State& state) {
+// What SavWav::Save adds to a plain write: fsync of the file, rename over the target, fsync of the folder.
+void MakeDurable(const fs::path& temp, const fs::path& target) {
+    int fd = open(temp.c_str(), O_RDONLY);
+    fsync(fd);
+    close(fd);
+    fs::rename(temp, target);
+    int folder = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    fsync(folder);
+    close(folder);
+}
+
+// The plain writes go to a file removed first, so neither side pays for the file system flushing a
+// truncated file on close.
+void WritePlain(const fs::path& path, const std::string& bytes) {
+    fs::remove(path);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    benchmark::DoNotOptimize(write(fd, bytes.data(), bytes.size()));
+    close(fd);
+}
+
+std::string SavWavImage(const host::AudioClip& clip) {
+    std::string file = SavWav::CreateEmpty();
+    SavWav::ConvertAndWrite(file, clip);
+    SavWav::WriteHeader(file, clip);
+    return file;
+}
+
+void CountBytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Rate * 10 * 4);
+}
+
+// Trim + durable save of 10 s at 16 kHz: SavWav::Save (temp file, fsync, rename, folder sync).
+void BM_TrimAndSaveDurable_SavWav(benchmark::State& state) {
     host::Log::SetStderrLevel(host::LogLevel::Error);
     const std::string name = (ScratchDir() / "ours").string();
     for (auto _ : state) {
         auto clip = Trim();
         benchmark::DoNotOptimize(SavWav::Save(name, *clip));
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Rate * 10 * 4);
+    CountBytes(state);
 }
-BENCHMARK(BM_TrimAndSave_SavWav)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrimAndSaveDurable_SavWav)->Unit(benchmark::kMicrosecond);
 
-// The same write through libsndfile, which neither syncs nor replaces atomically.
-void BM_TrimAndSave_Sndfile(benchmark::State& state) {
-    const fs::path path = ScratchDir() / "sndfile.wav";
-    for (auto _ : state) {
-        auto clip = Trim();
-        WriteWithSndfile(path, *clip);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Rate * 10 * 4);
-}
-BENCHMARK(BM_TrimAndSave_Sndfile)->Unit(benchmark::kMicrosecond);
-
-// libsndfile given the same durability as SavWav: temp file, fsync, rename, folder sync.
-void BM_TrimAndSave_SndfileDurable(benchmark::State& state) {
+// The reference: libsndfile given the same durability.
+void BM_TrimAndSaveDurable_Sndfile(benchmark::State& state) {
     const fs::path temp = ScratchDir() / ".sndfile-durable.tmp";
     const fs::path path = ScratchDir() / "sndfile-durable.wav";
     for (auto _ : state) {
         auto clip = Trim();
         WriteWithSndfile(temp, *clip);
-        int fd = open(temp.c_str(), O_RDONLY);
-        fsync(fd);
-        close(fd);
-        fs::rename(temp, path);
-        int folder = open(ScratchDir().c_str(), O_RDONLY | O_DIRECTORY);
-        fsync(folder);
-        close(folder);
+        MakeDurable(temp, path);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Rate * 10 * 4);
+    CountBytes(state);
 }
-BENCHMARK(BM_TrimAndSave_SndfileDurable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrimAndSaveDurable_Sndfile)->Unit(benchmark::kMicrosecond);
+
+// Trim + plain write (no fsync, no rename) of the file SavWav builds.
+void BM_TrimAndSavePlain_SavWav(benchmark::State& state) {
+    const fs::path path = ScratchDir() / "ours-plain.wav";
+    for (auto _ : state) {
+        auto clip = Trim();
+        WritePlain(path, SavWavImage(*clip));
+    }
+    CountBytes(state);
+}
+BENCHMARK(BM_TrimAndSavePlain_SavWav)->Unit(benchmark::kMicrosecond);
+
+// The reference: libsndfile's own plain write.
+void BM_TrimAndSavePlain_Sndfile(benchmark::State& state) {
+    const fs::path path = ScratchDir() / "sndfile-plain.wav";
+    for (auto _ : state) {
+        auto clip = Trim();
+        fs::remove(path);
+        WriteWithSndfile(path, *clip);
+    }
+    CountBytes(state);
+}
+BENCHMARK(BM_TrimAndSavePlain_Sndfile)->Unit(benchmark::kMicrosecond);
+
+// The conversion alone, float samples to the 16-bit file image.
+void BM_ConvertTenSeconds_SavWav(benchmark::State& state) {
+    auto clip = host::AudioClip::FromSamples("ten", Recording(), 1, Rate);
+    for (auto _ : state) {
+        std::string file = SavWavImage(*clip);
+        benchmark::DoNotOptimize(file.data());
+    }
+    CountBytes(state);
+}
+BENCHMARK(BM_ConvertTenSeconds_SavWav)->Unit(benchmark::kMicrosecond);
 
 // A full 10 s looping buffer, cut from its write position all the way round to it.
 void BM_ExtractFullBuffer(benchmark::State& state) {

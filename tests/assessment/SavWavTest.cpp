@@ -1,6 +1,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "RecorderTestSupport.h"
 #include "assessment/SavWav.h"
@@ -56,12 +57,44 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{"short silence loses its first", 10000, 0, 0, 0, 1, 10000},
                       TrimCase{"early sound keeps the start", 30000, 5000, 6000, 0, 1, 15999},
                       TrimCase{"start point skips a loud start", 48000, 0, 30000, 25000, 15000, 39999},
-                      TrimCase{"one sample", 1, 0, 1, 0, 1, 1}, TrimCase{"empty", 0, 0, 0, 0, 0, 0}),
+                      TrimCase{"one sample", 1, 0, 1, 0, 1, 1}, TrimCase{"empty", 0, 0, 0, 0, 0, 0},
+                      // The scan reads whole blocks first; sounds at and beside their edges.
+                      TrimCase{"one loud sample at a block's end", 30000, 10063, 10064, 0, 63, 20063},
+                      TrimCase{"one loud sample at a block's start", 30000, 10064, 10065, 0, 64, 20064},
+                      TrimCase{"loud only in the last partial block", 30001, 30000, 30001, 0, 20000, 30001}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
+
+TEST(SavWavTrimThreshold, OnlyMagnitudesAboveTheThresholdAreLoud) {
+    std::vector<float> samples(30000, 0.02f);  // equal to the threshold: not loud
+    samples[15000] = std::numeric_limits<float>::quiet_NaN();
+    samples[20000] = -std::numeric_limits<float>::infinity();
+    auto clip = SavWav::TrimSilence(samples, 0.02f, 1, 16000, 0);
+    EXPECT_EQ(clip->Samples(), 20000);  // from 10000 before the infinity to the end
+    EXPECT_EQ(clip->Data()[10000], -std::numeric_limits<float>::infinity());
+
+    // Below zero every sample is loud.
+    EXPECT_EQ(SavWav::TrimSilence(std::vector<float>(30000, 0.0f), -1, 1, 16000, 0)->Samples(), 29999);
+}
+
+TEST_F(SavWavTest, SamplesBeyondFullScaleAreClamped) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> samples{1.5f, -7.0f, 1e30f, -1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
+                                     1.0000001f, -0.25f};
+    const std::vector<int16_t> expected{32767, -32767, 32767, -32767, 32767, -32767, 0, 32767, -8191};
+    // Long enough that the blocks of the conversion and their tail both carry such samples.
+    std::vector<float> clipSamples;
+    for (int i = 0; i < 60; ++i) clipSamples.insert(clipSamples.end(), samples.begin(), samples.end());
+    ASSERT_TRUE(SavWav::Save("loud", *host::AudioClip::FromSamples("c", clipSamples, 1, 16000)));
+    std::string bytes = ReadBytes(DataDir() + "/loud.wav");
+    ASSERT_EQ(bytes.size(), 44 + 2 * clipSamples.size());
+    for (size_t i = 0; i < clipSamples.size(); ++i) {
+        EXPECT_EQ(static_cast<int16_t>(Le(bytes, 44 + 2 * i, 2)), expected[i % expected.size()]) << i;
+    }
+}
 
 TEST_F(SavWavTest, HeaderIsTheFixed44BytesAndSamplesTruncateTowardZero) {
     auto clip = host::AudioClip::FromSamples("c", {1.0f, -1.0f, 0.5f, -0.5f, 0.99999f, 0.0f}, 2, 22050);
