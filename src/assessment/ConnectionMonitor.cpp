@@ -42,6 +42,8 @@ void ConnectionMonitor::OnStart() {
 }
 
 void ConnectionMonitor::OnDestroy() {
+    // A monitor removed while it holds the app must not leave the game clock stopped.
+    clockHold.Release();
     if (instance == this) instance = nullptr;
 }
 
@@ -70,13 +72,13 @@ void ConnectionMonitor::HoldOrRelease() {
         holding = true;
         if (wifiPanel) wifiPanel->SetActive(true);
         if (raycaster) raycaster->SetEnabled(true);
-        host::GameClock::SetTimeScale(0);
+        clockHold.Hold();
     } else if (reachable && holding) {
         holding = false;
         if (wifiPanel) wifiPanel->SetActive(false);
         if (raycaster) raycaster->SetEnabled(false);
         requireInternet = false;
-        host::GameClock::SetTimeScale(1);
+        clockHold.Release();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/core/Behaviour.h"
+#include "host/core/ClockHold.h"
 
 namespace host {
 class HostObject;
@@ -46,6 +47,7 @@ class ConnectionMonitor : public host::Behaviour {
 
     bool requireInternet = false;
     bool holding = false;  // panel shown and clock stopped
+    host::ClockHold clockHold;
     host::Behaviour* raycaster = nullptr;
     double lastAnalyticsRecording = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "assessment/ConnectionMonitor.h"
 #include "host/backend/HeadlessHost.h"
+#include "host/core/ClockHold.h"
 #include "host/core/GameClock.h"
 #include "host/core/HostObject.h"
 #include "host/net/Network.h"
@@ -86,6 +87,31 @@ TEST_F(ConnectionMonitorTest, WithoutAPanelTheClockIsStillReleased) {
     EXPECT_EQ(host::GameClock::TimeScale(), 0);
     host::Network::SetForcedReachability(NetworkReachability::ViaCarrier);
     host.RunFrames(1);
+    EXPECT_EQ(host::GameClock::TimeScale(), 1);
+}
+
+TEST_F(ConnectionMonitorTest, RemovingTheMonitorWhileItHoldsTheAppRestartsTheClock) {
+    host::Network::SetForcedReachability(NetworkReachability::NotReachable);
+    ConnectionMonitor::SetRequireInternet(true);
+    host.RunFrames(1);
+    ASSERT_EQ(host::GameClock::TimeScale(), 0);
+    host::HostObject::Destroy(*monitor);
+    host.RunFrames(1);
+    EXPECT_EQ(ConnectionMonitor::Instance(), nullptr);
+    EXPECT_EQ(host::GameClock::TimeScale(), 1);
+}
+
+TEST_F(ConnectionMonitorTest, ReleasingItsHoldLeavesOtherHoldsInForce) {
+    host::ClockHold gate;
+    gate.Hold();
+    host::Network::SetForcedReachability(NetworkReachability::NotReachable);
+    ConnectionMonitor::SetRequireInternet(true);
+    host.RunFrames(1);
+    host::Network::SetForcedReachability(NetworkReachability::ViaLocalArea);
+    host.RunFrames(1);
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(host::GameClock::TimeScale(), 0);  // the gate still holds the app
+    gate.Release();
     EXPECT_EQ(host::GameClock::TimeScale(), 1);
 }
 

@@ -4,7 +4,7 @@ namespace host {
 
 void GameClock::Advance(double realDelta) {
     state.realDelta = realDelta;
-    state.delta = realDelta * state.timeScale;
+    state.delta = realDelta * TimeScale();
     state.time += state.delta;
     state.realTime += realDelta;
     ++state.frame;
