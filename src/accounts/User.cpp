@@ -7,7 +7,6 @@
 
 #include "accounts/UserManager.h"
 #include "assessment/KYFileManager.h"
-#include "assessment/SavWav.h"
 #include "content/ContentManager.h"
 #include "host/core/Log.h"
 #include "host/util/Paths.h"
@@ -43,12 +42,6 @@ std::optional<int32_t> IntMember(const nlohmann::json& record, const char* name)
     if (it == record.end()) return std::nullopt;
     auto text = ScalarText(*it);
     return text ? ParseInt(*text) : std::nullopt;
-}
-
-// The file a stored clip address names inside the data folder; empty for any other address.
-std::filesystem::path ClipFile(const std::string& address) {
-    constexpr std::string_view scheme = "file://";
-    return KrelbyLabs::SavWav::Resolve(address.starts_with(scheme) ? address.substr(scheme.size()) : address);
 }
 
 void CopyMap(const nlohmann::json& record, const char* name, std::map<std::string, std::string>& map) {
@@ -143,10 +136,10 @@ void User::AddClip(const std::string& id, const std::string& path, bool isPhonic
 }
 
 bool User::NamesClip(const std::string& address) const {
-    auto file = ClipFile(address);
+    auto file = host::Paths::ResolveInDataDir(address);
     if (file.empty()) return false;
     return std::any_of(audioLocations.begin(), audioLocations.end(),
-                       [&](const auto& entry) { return ClipFile(entry.second) == file; });
+                       [&](const auto& entry) { return host::Paths::ResolveInDataDir(entry.second) == file; });
 }
 
 void User::CompleteSet() {
