@@ -13,7 +13,7 @@ namespace {
 // configuration without "apiBaseUrl" gets this listener's own address when it is answered.
 const nlohmann::json& DefaultRemoteConfig() {
     static const nlohmann::json config = {
-        {"bufferSize", 10},      {"okThreshold", 35},       {"goodThreshold", 60},      {"badColour", "#FF0000"},
+        {"bufferSize", 20},      {"okThreshold", 35},       {"goodThreshold", 60},      {"badColour", "#FF0000"},
         {"okColour", "#FFEB04"}, {"goodColour", "#00FF00"}, {"silenceThreshold", 0.02},
     };
     return config;

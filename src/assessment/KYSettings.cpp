@@ -1,6 +1,11 @@
 #include "assessment/KYSettings.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
 #include "host/core/Log.h"
+#include "host/net/Network.h"
 #include "host/util/BuildSettings.h"
 #include "host/util/Crypto.h"
 #include "host/util/DeviceInfo.h"
@@ -11,8 +16,23 @@
 namespace KrelbyLabs {
 namespace {
 
-void LogSettings(const std::string& line) {
-    if (KYSettings::IsLogging(DebugFlag::Settings)) host::Log::Info(line);
+void LogSettings(const std::string& line, host::LogLevel level = host::LogLevel::Info) {
+    if (KYSettings::IsLogging(DebugFlag::Settings)) host::Log::Write(level, line);
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Recordings, child tokens and the app key go to this address: only over TLS, or in the clear to
+// the local services on this device.
+bool IsSafeServiceAddress(const std::string& url) {
+    const auto schemeEnd = url.find("://");
+    const std::string host = host::Network::HostOf(url);
+    if (schemeEnd == std::string::npos || host.empty()) return false;
+    const std::string scheme = Lower(url.substr(0, schemeEnd));
+    return scheme == "https" || (scheme == "http" && host::Network::IsLoopbackHost(host));
 }
 
 // Copies a packaged field when it is present with the expected type; others keep their value.
@@ -59,6 +79,37 @@ bool KYSettings::Load() {
     return true;
 }
 
+void KYSettings::ApplyApiUrl(const nlohmann::json& config) {
+    auto it = config.find("apiBaseUrl");
+    if (it == config.end()) return;
+    std::string url = it->is_string() ? it->get<std::string>() : it->dump();
+    if (it->is_string() && IsSafeServiceAddress(url)) {
+        state.apiURL = std::move(url);
+        return;
+    }
+    LogSettings("KYSettings: ignoring remote apiBaseUrl " + host::Log::Excerpt(url) +
+                    ": only https, or http to this device, may carry the recordings",
+                host::LogLevel::Warning);
+}
+
+void KYSettings::ApplyBufferSize(const nlohmann::json& config) {
+    auto it = config.find("bufferSize");
+    if (it == config.end()) return;
+    if (!it->is_number()) {
+        LogSettings("KYSettings: ignoring remote bufferSize that is not a number");
+        return;
+    }
+    // Read as a double, so a huge value cannot overflow on the way to being clamped.
+    const double seconds = it->get<double>();
+    const double clamped = std::clamp(seconds, double{MinBufferSize}, double{MaxBufferSize});
+    if (clamped != seconds) {
+        LogSettings("KYSettings: remote bufferSize " + it->dump() + " is outside " + std::to_string(MinBufferSize) +
+                        ".." + std::to_string(MaxBufferSize) + " s; using " + std::to_string(std::lround(clamped)),
+                    host::LogLevel::Warning);
+    }
+    state.bufferSize = static_cast<int32_t>(std::lround(clamped));
+}
+
 void KYSettings::ApplyColour(const nlohmann::json& config, const char* key, host::Color& colour) {
     auto it = config.find(key);
     if (it == config.end()) return;
@@ -83,10 +134,8 @@ void KYSettings::LoadFromJSON(const nlohmann::json& configJson) {
             LogSettings(std::string("KYSettings: ignoring remote ") + key + " that is not a number");
         }
     };
-    if (auto it = configJson.find("apiBaseUrl"); it != configJson.end()) {
-        if (it->is_string()) state.apiURL = it->get<std::string>();
-    }
-    number("bufferSize", state.bufferSize);
+    ApplyApiUrl(configJson);
+    ApplyBufferSize(configJson);
     number("okThreshold", state.okThreshold);
     number("goodThreshold", state.goodThreshold);
     ApplyColour(configJson, "badColour", state.badFontColour);

@@ -39,6 +39,11 @@ struct KYSettingsValues {
 class KYSettings {
   public:
     static constexpr const char* DeviceIdKey = "KY_deviceId";
+    // Bounds of a remote buffer length: a capture must outlast the lesson's wait for a press (its
+    // 10 s silence prompt) plus the longest hold (5 s) with 2 s to spare, and two minutes is more than
+    // any turn or game records (far beyond it the sample count overflows).
+    static constexpr int32_t MinBufferSize = 17;
+    static constexpr int32_t MaxBufferSize = 120;
 
     static bool Load();
     static void LoadFromJSON(const nlohmann::json& configJson);
@@ -90,6 +95,8 @@ class KYSettings {
     }
 
   private:
+    static void ApplyBufferSize(const nlohmann::json& config);
+    static void ApplyApiUrl(const nlohmann::json& config);
     static void ApplyColour(const nlohmann::json& config, const char* key, host::Color& colour);
     static inline KYSettingsValues state{};
 };

@@ -85,14 +85,14 @@ TEST_F(SettingsTest, RemoteConfigurationChangesOnlyTheKeysItHas) {
     EXPECT_EQ(KYSettings::BufferSize(), 10);
     EXPECT_FLOAT_EQ(KYSettings::OkThreshold(), 35);
 
-    KYSettings::LoadFromJSON(nlohmann::json{{"apiBaseUrl", "http://example.invalid/v1/"},
-                                            {"bufferSize", 8},
+    KYSettings::LoadFromJSON(nlohmann::json{{"apiBaseUrl", "https://example.invalid/v1/"},
+                                            {"bufferSize", 30},
                                             {"okThreshold", 40},
                                             {"goodThreshold", 70},
                                             {"goodColour", "#0000FF"},
                                             {"badColour", "not a colour"}});
-    EXPECT_EQ(KYSettings::ApiURL(), "http://example.invalid/v1/");
-    EXPECT_EQ(KYSettings::BufferSize(), 8);
+    EXPECT_EQ(KYSettings::ApiURL(), "https://example.invalid/v1/");
+    EXPECT_EQ(KYSettings::BufferSize(), 30);
     EXPECT_FLOAT_EQ(KYSettings::GoodThreshold(), 70);
     EXPECT_EQ(KYSettings::GoodFontColour(), (host::Color{0, 0, 1, 1}));
     EXPECT_EQ(KYSettings::BadFontColour(), (host::Color{1, 0, 0, 1}));
@@ -101,13 +101,65 @@ TEST_F(SettingsTest, RemoteConfigurationChangesOnlyTheKeysItHas) {
 TEST_F(SettingsTest, DebugOutputSwitchesTheSettingsLines) {
     host::LogCapture log;
     KYSettings::SetDebugOutput(static_cast<int>(DebugFlag::FileManager) | static_cast<int>(DebugFlag::Communications));
-    KYSettings::LoadFromJSON(nlohmann::json{{"bufferSize", 9}});
+    KYSettings::LoadFromJSON(nlohmann::json{{"bufferSize", 19}});
     EXPECT_FALSE(log.Contains("KYSettings:"));
     EXPECT_TRUE(KYSettings::IsLogging(DebugFlag::Communications));
     EXPECT_FALSE(KYSettings::IsLogging(DebugFlag::Recorder));
     KYSettings::SetDebugOutput(static_cast<int>(DebugFlag::Settings));
-    KYSettings::LoadFromJSON(nlohmann::json{{"bufferSize", 9}});
-    EXPECT_TRUE(log.Contains("KYSettings: Loading remote Krelby configuration: \n{\"bufferSize\":9}"));
+    KYSettings::LoadFromJSON(nlohmann::json{{"bufferSize", 19}});
+    EXPECT_TRUE(log.Contains("KYSettings: Loading remote Krelby configuration: \n{\"bufferSize\":19}"));
+}
+
+TEST_F(SettingsTest, RemoteBufferSizeIsHeldToARangeARecordingCanUse) {
+    const std::pair<nlohmann::json, int32_t> cases[] = {
+        {0, KYSettings::MinBufferSize},       {-5, KYSettings::MinBufferSize},  {10, KYSettings::MinBufferSize},
+        {100000, KYSettings::MaxBufferSize}, {200000, KYSettings::MaxBufferSize}, {1e12, KYSettings::MaxBufferSize},
+        {4294967313LL, KYSettings::MaxBufferSize},  // 2^32 + 17 must not wrap round to 17
+        {30, 30},
+        {17.6, 18},
+    };
+    for (const auto& [remote, expected] : cases) {
+        KYSettings::ResetToDefaults();
+        host::LogCapture log;
+        KYSettings::LoadFromJSON(nlohmann::json{{"bufferSize", remote}});
+        EXPECT_EQ(KYSettings::BufferSize(), expected) << remote;
+        bool clamped = remote < KYSettings::MinBufferSize || remote > KYSettings::MaxBufferSize;
+        EXPECT_EQ(log.Contains("KYSettings: remote bufferSize " + remote.dump() + " is outside 17..120 s"), clamped)
+            << remote;
+    }
+    KYSettings::ResetToDefaults();
+    KYSettings::LoadFromJSON(nlohmann::json{{"bufferSize", "40"}});
+    EXPECT_EQ(KYSettings::BufferSize(), 10);  // not a number: unchanged
+}
+
+TEST_F(SettingsTest, RemoteServiceAddressMustBeHttpsOrThisDevice) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://assess.example.org/v1/", true},
+        {"HTTPS://assess.example.org/v1/", true},
+        {"http://127.0.0.1:8710/v1/", true},
+        {"http://127.9.0.1/v1/", true},
+        {"http://localhost:8710/v1/", true},
+        {"http://[::1]:8710/v1/", true},
+        {"http://assess.example.org/v1/", false},
+        {"http://127.0.0.1@evil.example/v1/", false},  // the host is evil.example
+        {"http://10.0.0.1/v1/", false},
+        {"ftp://assess.example.org/v1/", false},
+        {"file:///etc/", false},
+        {"https://", false},
+        {"assess.example.org/v1/", false},
+        {"", false},
+    };
+    const std::string before = "https://before.example.org/v1/";
+    for (const auto& [url, accepted] : cases) {
+        KYSettings::SetApiURL(before);
+        host::LogCapture log;
+        KYSettings::LoadFromJSON(nlohmann::json{{"apiBaseUrl", url}});
+        EXPECT_EQ(KYSettings::ApiURL(), accepted ? std::string(url) : before) << url;
+        EXPECT_EQ(log.Contains("KYSettings: ignoring remote apiBaseUrl"), !accepted) << url;
+    }
+    KYSettings::SetApiURL(before);
+    KYSettings::LoadFromJSON(nlohmann::json{{"apiBaseUrl", 42}});
+    EXPECT_EQ(KYSettings::ApiURL(), before);
 }
 
 TEST_F(SettingsTest, MakerCredentialIsTheBuildCredentialInStandardBase64) {

@@ -43,7 +43,7 @@ TEST_F(ServerConfigTest, AnswersTheSeededConfigurationWithTheBoundAssessmentAddr
     auto config = nlohmann::json::parse(answer->body);
     EXPECT_EQ(config.at("apiBaseUrl"), "http://127.0.0.1:" + std::to_string(services.Port()) + "/v1/");
     EXPECT_EQ(config.at("apiBaseUrl"), services.AssessmentUrl());
-    EXPECT_EQ(config.at("bufferSize"), 10);
+    EXPECT_EQ(config.at("bufferSize"), 20);
     EXPECT_EQ(config.at("okThreshold"), 35);
     EXPECT_EQ(config.at("goodThreshold"), 60);
     EXPECT_EQ(config.at("badColour"), "#FF0000");

@@ -150,6 +150,12 @@ void Network::SetForcedReachability(std::optional<NetworkReachability> reachabil
     State().forced = reachability;
 }
 
+bool Network::IsLoopbackHost(const std::string& host) {
+    sockaddr_storage address;
+    socklen_t length = 0;
+    return IsLoopback(host, ParseAddress(host, address, length) ? &address : nullptr);
+}
+
 std::string Network::HostOf(const std::string& hostOrUrl) {
     const auto scheme = hostOrUrl.find("://");
     if (scheme == std::string::npos) return hostOrUrl;

@@ -26,6 +26,9 @@ class Network {
     // Tests pin the answer; std::nullopt returns to the real one.
     static void SetForcedReachability(std::optional<NetworkReachability> reachability);
 
+    // Whether a host name or address is this device: "localhost" (and names under it), 127.0.0.0/8, ::1.
+    static bool IsLoopbackHost(const std::string& host);
+
     // The host part of a URL ("http://user@[::1]:8710/v1/" gives "::1"); other text is returned as it is.
     static std::string HostOf(const std::string& hostOrUrl);
 };
