@@ -105,7 +105,6 @@ void BM_Drain200ClipsAgainstLocalService(benchmark::State& state) {
         host->RunUntilReal([&] { return done >= clips; }, 600);
         drainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        KYCommunicationsManager::OnUploadComplete.Clear();
         host.reset();
         state.ResumeTiming();
     }

@@ -6,7 +6,6 @@
 #include <optional>
 #include <set>
 
-#include "settings/QVSettings.h"
 #include "content/ContentManager.h"
 #include "content/TTSManager.h"
 #include "host/backend/HeadlessHost.h"
@@ -16,6 +15,7 @@
 #include "host/util/Paths.h"
 #include "host/util/Prefs.h"
 #include "host/util/Random.h"
+#include "settings/QVSettings.h"
 #include "support/LocalServices.h"
 #include "support/TempDir.h"
 
@@ -93,13 +93,13 @@ void BM_DealFullSet(benchmark::State& state) {
     auto pool = manager.words;
     auto set = manager.GetSet(SetId::satipn);
     int delivered = 0;
-    ContentManager::OnWordListLoaded.Subscribe([&](const std::vector<WordPtr>&, WordRequest) { ++delivered; });
+    auto subscription =
+        ContentManager::OnWordListLoaded.Listen([&](const std::vector<WordPtr>&, WordRequest) { ++delivered; });
     for (auto _ : state) {
         manager.words = pool;
         ContentManager::GetWords(Set::Size, PhonicID::All(), set->phonics);
         bench.host.RunFrames(1);
     }
-    ContentManager::OnWordListLoaded.Clear();
     if (delivered != state.iterations()) state.SkipWithError("a deal did not finish in the next frame");
 }
 BENCHMARK(BM_DealFullSet)->Iterations(1000)->Unit(benchmark::kMicrosecond);
@@ -170,8 +170,6 @@ void SpeechRoundTrip(benchmark::State& state, bool fresh) {
         TTSManager::DownloadAudio(text, Quorvel::Locale::EN);
         bench.host.RunUntilReal([&] { return answers > before; }, 20);
     }
-    TTSManager::OnClipDownloaded.Clear();
-    TTSManager::OnClipDownloadFailed.Clear();
     if (failed) state.SkipWithError("a speech download failed");
 }
 void BM_SpeechRoundTripFresh(benchmark::State& state) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/core/Behaviour.h"
-#include "host/core/Event.h"
+#include "host/core/HostEvent.h"
 #include "host/net/WebRequest.h"
 
 namespace Quorvel {
@@ -15,10 +15,10 @@ namespace Quorvel {
 // current scene; a scene change ends a pending request without an answer.
 class QVCommunicationsManager : public host::Behaviour {
   public:
-    static inline host::Event<> OnGroupCreated;
-    static inline host::Event<> OnConsentEmailSent;
-    static inline host::Event<std::string> OnGroupCreateFailed;
-    static inline host::Event<bool> OnPasswordReminderSent;
+    static inline host::HostEvent<> OnGroupCreated;
+    static inline host::HostEvent<> OnConsentEmailSent;
+    static inline host::HostEvent<std::string> OnGroupCreateFailed;
+    static inline host::HostEvent<bool> OnPasswordReminderSent;
 
     static QVCommunicationsManager& Instance();
 

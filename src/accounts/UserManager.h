@@ -7,7 +7,7 @@
 
 #include "accounts/User.h"
 #include "host/core/Behaviour.h"
-#include "host/core/Event.h"
+#include "host/core/HostEvent.h"
 
 // The profiles of the device and the current one, stored in the preference store as one JSON text
 // (the children's tokens in the SecureStore), merged with the children of the family's group at the
@@ -28,7 +28,7 @@ class UserManager : public host::Behaviour {
     static constexpr const char* UsernameKey = "username";
     static constexpr const char* PasswordKey = "password";
 
-    static inline host::Event<> OnUsersUpdated;
+    static inline host::HostEvent<> OnUsersUpdated;
 
     static UserManager& Instance();
 

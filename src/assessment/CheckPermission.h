@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/core/Event.h"
+#include "host/core/HostEvent.h"
 
 namespace KrelbyLabs::DeveloperTools {
 
@@ -14,7 +14,7 @@ enum class PermissionStatus {
     Blocked = 2,  // refused for good: only the system settings can change it
 };
 
-using PermissionDelegate = host::Event<PermissionStatus>;
+using PermissionDelegate = host::HostEvent<PermissionStatus>;
 
 // Checks and requests the microphone and camera permissions at run time. Android goes through
 // the platform bridge (framework calls and the runtime-permission plug-in), iOS through its

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/audio/AudioClip.h"
-#include "host/core/Event.h"
+#include "host/core/HostEvent.h"
 
 namespace KrelbyLabs {
 
@@ -64,13 +64,13 @@ struct SubmissionResult {
 };
 
 // Callback shapes of the assessment client (multicast).
-using BlankDelegate = host::Event<>;
-using StringDelegate = host::Event<std::string>;
-using StatusDelegate = host::Event<bool>;
-using ThresholdDelegate = host::Event<int>;
-using AudioDelegate = host::Event<std::shared_ptr<host::AudioClip>, std::string>;
-using ResultDelegate = host::Event<SubmissionResult>;
+using BlankDelegate = host::HostEvent<>;
+using StringDelegate = host::HostEvent<std::string>;
+using StatusDelegate = host::HostEvent<bool>;
+using ThresholdDelegate = host::HostEvent<int>;
+using AudioDelegate = host::HostEvent<std::shared_ptr<host::AudioClip>, std::string>;
+using ResultDelegate = host::HostEvent<SubmissionResult>;
 // No array (an empty optional) when the query failed.
-using ResultListDelegate = host::Event<std::optional<std::vector<SubmissionResult>>>;
+using ResultListDelegate = host::HostEvent<std::optional<std::vector<SubmissionResult>>>;
 
 }  // namespace KrelbyLabs

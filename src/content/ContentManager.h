@@ -12,7 +12,7 @@
 #include "content/WordRequest.h"
 #include "host/audio/AudioClip.h"
 #include "host/core/Behaviour.h"
-#include "host/core/Event.h"
+#include "host/core/HostEvent.h"
 #include "host/ui/Picture.h"
 
 // The process-wide word content manager: fetches word lists (keeping the last good one in the
@@ -39,12 +39,12 @@ class ContentManager : public host::Behaviour {
 
     static inline ContentManager* instance = nullptr;
     static inline bool contentFetched = false;
-    static inline host::Event<std::string, std::shared_ptr<host::Picture>> OnSpriteDownloaded;
-    static inline host::Event<std::string, std::shared_ptr<host::AudioClip>> OnAudioDownloaded;
+    static inline host::HostEvent<std::string, std::shared_ptr<host::Picture>> OnSpriteDownloaded;
+    static inline host::HostEvent<std::string, std::shared_ptr<host::AudioClip>> OnAudioDownloaded;
     // A word was dealt for a request (also each word of a list); an empty pointer when no word,
     // not even a packaged one, could meet it.
-    static inline host::Event<WordPtr, WordRequest> OnNextWord;
-    static inline host::Event<std::vector<WordPtr>, WordRequest> OnWordListLoaded;
+    static inline host::HostEvent<WordPtr, WordRequest> OnNextWord;
+    static inline host::HostEvent<std::vector<WordPtr>, WordRequest> OnWordListLoaded;
 
     static ContentManager* Instance() { return instance; }
     // The pool while the device reports a network, the default words while it reports none.

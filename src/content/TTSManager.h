@@ -7,7 +7,7 @@
 #include "content/quorvel/Locale.h"
 #include "host/audio/AudioClip.h"
 #include "host/core/SingleInstance.h"
-#include "host/core/Event.h"
+#include "host/core/HostEvent.h"
 
 // Speaks text through the maker's speech-synthesis endpoint: the MP3 bytes arrive inside JSON, go
 // to a temporary file under "<data>/wavs/", are decoded to a clip and the file is deleted.
@@ -17,8 +17,8 @@ class TTSManager : public host::SingleInstance<TTSManager> {
 
     static constexpr const char* InstanceObjectName = "_TTSManager";
     // A clip is ready (the string is always empty).
-    static inline host::Event<std::shared_ptr<host::AudioClip>, std::string> OnClipDownloaded;
-    static inline host::Event<> OnClipDownloadFailed;
+    static inline host::HostEvent<std::shared_ptr<host::AudioClip>, std::string> OnClipDownloaded;
+    static inline host::HostEvent<> OnClipDownloadFailed;
 
     static void SetVoice(Quorvel::Locale languageCode);
     // Needs a subscriber to OnClipDownloaded; the voice is the current voiceID, not `locale`.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/core/Behaviour.h"
-#include "host/core/Event.h"
+#include "host/core/HostEvent.h"
 
 // Watches the back key once per frame and tells whoever is subscribed at that moment. One
 // instance lives from the first scene to the end of the run.
@@ -9,7 +9,7 @@ class SwipeManager : public host::Behaviour {
   public:
     static SwipeManager* instance;
     // Raised once per press, on the frame the key goes down.
-    static inline host::Event<> OnReturnButtonDetected;
+    static inline host::HostEvent<> OnReturnButtonDetected;
 
     float dpcm = 0;  // screen dots per centimetre
 

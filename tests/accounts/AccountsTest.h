@@ -19,8 +19,8 @@
 
 namespace accounts_test {
 
-// A headless app with a fresh data folder and preference store; the profile table and the
-// process-wide events of the account classes are cleared around each test.
+// A headless app with a fresh data folder and preference store; the profile table is cleared around
+// each test (the account classes' events reset with the host).
 class AccountsTest : public ::testing::Test {
   protected:
     AccountsTest() {
@@ -47,18 +47,7 @@ class AccountsTest : public ::testing::Test {
 
     static void ForgetProcessState() {
         UserManager::ResetState();
-        UserManager::OnUsersUpdated.Clear();
-        using K = KrelbyLabs::KYCommunicationsManager;
-        K::OnLoginComplete.Clear();
-        K::OnLoginNotConsented.Clear();
-        K::OnUserCreated.Clear();
-        K::OnUsersFetched.Clear();
-        K::SetTokenResolver(nullptr);
-        using Q = Quorvel::QVCommunicationsManager;
-        Q::OnGroupCreated.Clear();
-        Q::OnConsentEmailSent.Clear();
-        Q::OnGroupCreateFailed.Clear();
-        Q::OnPasswordReminderSent.Clear();
+        KrelbyLabs::KYCommunicationsManager::SetTokenResolver(nullptr);
     }
 
     // A new run of the app on the same data folder: every object destroyed, the store read again

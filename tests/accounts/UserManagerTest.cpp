@@ -114,7 +114,7 @@ TEST_F(UserManagerTest, FetchedChildrenAreMergedIntoTheProfiles) {
         ASSERT_TRUE(UserManager::AddUser("Anna", "old"));
         UserManager::FindUser("Anna")->totalScore = 9;
         int events = 0;
-        UserManager::OnUsersUpdated.Subscribe([&] { ++events; });
+        auto counting = UserManager::OnUsersUpdated.Listen([&] { ++events; });
         host::LogCapture log;
 
         UserManager::OnUsersFetched(c.response);

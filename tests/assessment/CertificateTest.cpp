@@ -42,11 +42,10 @@ class CertificateTest : public comm_test::CommTest {
     // The status of one request to the service: 0 when the TLS handshake was refused.
     int ServiceStatus() {
         std::optional<std::string> body;
-        KYCommunicationsManager::OnUsersFetched.Subscribe([&](std::string text) { body = text; });
+        auto subscription = KYCommunicationsManager::OnUsersFetched.Listen([&](std::string text) { body = text; });
         host::LogCapture log;
         KYCommunicationsManager::FetchUserList();
         EXPECT_TRUE(host.RunUntilReal([&] { return body.has_value(); }, 20));
-        KYCommunicationsManager::OnUsersFetched.Clear();
         return log.Contains("error fetching users - code 0:") ? 0 : log.Contains("code 401:") ? 401 : -1;
     }
 

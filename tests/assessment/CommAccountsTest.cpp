@@ -28,9 +28,9 @@ class CommAccountsTest : public comm_test::CommTest {
     }
 
     // Runs one request and returns the single answer its event brought.
-    template <typename Event, typename Start>
-    auto AnswerOf(Event& event, Start start) {
-        using Value = std::decay_t<decltype(std::get<0>(std::declval<typename ArgsOf<Event>::type>()))>;
+    template <typename Arg, typename Start>
+    auto AnswerOf(host::Event<Arg>& event, Start start) {
+        using Value = std::decay_t<Arg>;
         std::optional<Value> answer;
         host::EventHandle handle = 0;
         handle = event.Subscribe([&](Value value) {
@@ -41,13 +41,6 @@ class CommAccountsTest : public comm_test::CommTest {
         EXPECT_TRUE(host.RunUntilReal([&] { return answer.has_value(); }, 20));
         return answer.value_or(Value{});
     }
-
-    template <typename E>
-    struct ArgsOf;
-    template <typename... A>
-    struct ArgsOf<host::Event<A...>> {
-        using type = std::tuple<A...>;
-    };
 
     std::string SignIn() {
         return AnswerOf(KYCommunicationsManager::OnLoginComplete,

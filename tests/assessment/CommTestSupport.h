@@ -65,7 +65,7 @@ class ScriptedServer {
 };
 
 // A headless host with a fresh data folder and preference store, and the communications manager's
-// process-wide events and hooks cleared around each test.
+// token hook cleared around each test (its events reset with the host).
 class CommTest : public ::testing::Test {
   protected:
     CommTest() {
@@ -74,22 +74,9 @@ class CommTest : public ::testing::Test {
         KrelbyLabs::KYSettings::ResetToDefaults();
         KrelbyLabs::KYSettings::SetAppKey("test-app-key");
         KrelbyLabs::KrelbyManager::ClearLog();
-        ClearManagerState();
+        KrelbyLabs::KYCommunicationsManager::SetTokenResolver(nullptr);
     }
-    ~CommTest() override { ClearManagerState(); }
-
-    static void ClearManagerState() {
-        using M = KrelbyLabs::KYCommunicationsManager;
-        M::OnUploadComplete.Clear();
-        M::OnLoginComplete.Clear();
-        M::OnLoginNotConsented.Clear();
-        M::OnGroupCreated.Clear();
-        M::OnUserCreated.Clear();
-        M::OnUsersFetched.Clear();
-        M::OnResultFetched.Clear();
-        M::OnResultListFetched.Clear();
-        M::SetTokenResolver(nullptr);
-    }
+    ~CommTest() override { KrelbyLabs::KYCommunicationsManager::SetTokenResolver(nullptr); }
 
     // A WAV clip of spoken text in the data folder; returns its file:// address.
     std::string WriteClip(const std::string& name, const std::string& text = "cat") {

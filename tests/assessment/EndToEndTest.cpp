@@ -25,16 +25,11 @@ class EndToEndTest : public comm_test::CommTest {
         KrelbyLabs::KYSettings::SetApiURL(services.AssessmentUrl());
         KrelbyLabs::KYSettings::SetAppKey(services.Settings().appKey);
     }
-    ~EndToEndTest() override {
-        KYFileManager::OnFileSaved.Clear();
-        KYRecorder::OnRecordEnd.Clear();
-    }
 
     template <typename Event, typename Value>
     void Await(Event& event, std::optional<Value>& answer) {
-        event.Subscribe([&answer](Value value) { answer = std::move(value); });
+        auto subscription = event.Listen([&answer](Value value) { answer = std::move(value); });
         ASSERT_TRUE(host.RunUntilReal([&] { return answer.has_value(); }, 20));
-        event.Clear();
     }
 
     // Signs the family in, registers the child and returns the child's token, all through the client.

@@ -42,15 +42,6 @@ class AudioClientTest : public ::testing::Test {
         KYRecorder::noiseDetected = false;
         KYRecorder::recordingBuffer = nullptr;
         KYRecorder::microphoneName.clear();
-        KYRecorder::OnAboveThreshold.Clear();
-        KYRecorder::OnBelowThreshold.Clear();
-        KYRecorder::OnRecordStart.Clear();
-        KYRecorder::OnRecordEnd.Clear();
-        KYRecorder::OnCalibrationComplete.Clear();
-        KYFileManager::OnFileSaved.Clear();
-        KYFileManager::OnFileSaveFailed.Clear();
-        KYFileManager::OnFileLoadFailed.Clear();
-        KYFileManager::OnFileLoadSuccess.Clear();
     }
 
     // The recorder as the start-up manager makes it, after its first frame.

@@ -41,8 +41,7 @@ inline std::vector<WordSpec> SatipnWords() {
     return {{"sss", {"s"}}, {"aaa", {"a"}}, {"ttt", {"t"}}, {"iii", {"i"}}, {"ppp", {"p"}}, {"nnn", {"n"}}};
 }
 
-// A headless host with fresh data and home folders, the network reported up, a seeded random engine
-// and the content manager's process-wide events cleared around each test.
+// A headless host with fresh data and home folders, the network reported up and a seeded random engine.
 class ContentTest : public ::testing::Test {
   protected:
     ContentTest() {
@@ -50,19 +49,8 @@ class ContentTest : public ::testing::Test {
         host::Prefs::Reload();
         host::Network::SetForcedReachability(host::NetworkReachability::ViaLocalArea);
         host::Random::Seed(20240601);
-        ClearEvents();
     }
-    ~ContentTest() override {
-        host::Network::SetForcedReachability(std::nullopt);
-        ClearEvents();
-    }
-
-    static void ClearEvents() {
-        ContentManager::OnSpriteDownloaded.Clear();
-        ContentManager::OnAudioDownloaded.Clear();
-        ContentManager::OnNextWord.Clear();
-        ContentManager::OnWordListLoaded.Clear();
-    }
+    ~ContentTest() override { host::Network::SetForcedReachability(std::nullopt); }
 
     // The manager as a scene would hold it; its fetch starts with the first frame.
     ContentManager& AddManager(const std::string& wordsUrl) {

@@ -18,12 +18,7 @@ class QuorvelContentTest : public ContentTest {
         ClearQuorvel();
         AppIdentity::SetAppId("");
     }
-    static void ClearQuorvel() {
-        Quorvel::ContentManager::OnSpriteDownloaded.Clear();
-        Quorvel::ContentManager::OnAudioDownloaded.Clear();
-        Quorvel::ContentManager::OnNextCategory.Clear();
-        Quorvel::ContentManager::categories.clear();
-    }
+    static void ClearQuorvel() { Quorvel::ContentManager::categories.clear(); }
     Quorvel::ContentManager& AddQuorvel() {
         return host::HostObject::Create("QVContent").AddComponent<Quorvel::ContentManager>();
     }

@@ -18,8 +18,6 @@ namespace {
 class TTSManagerTest : public ContentTest {
   protected:
     TTSManagerTest() {
-        TTSManager::OnClipDownloaded.Clear();
-        TTSManager::OnClipDownloadFailed.Clear();
         TTSManager::OnClipDownloaded.Subscribe([this](const std::shared_ptr<host::AudioClip>& c, const std::string&) {
             clip = c;
             ++answers;
@@ -29,11 +27,6 @@ class TTSManagerTest : public ContentTest {
             ++answers;
         });
     }
-    ~TTSManagerTest() override {
-        TTSManager::OnClipDownloaded.Clear();
-        TTSManager::OnClipDownloadFailed.Clear();
-    }
-
     bool Speak(const std::string& text) {
         int before = answers;
         TTSManager::DownloadAudio(text, Quorvel::Locale::EN);

@@ -7,7 +7,7 @@
 #include "content/quorvel/Category.h"
 #include "host/audio/AudioClip.h"
 #include "host/core/Behaviour.h"
-#include "host/core/Event.h"
+#include "host/core/HostEvent.h"
 #include "host/ui/Picture.h"
 
 namespace Quorvel {
@@ -21,11 +21,11 @@ class ContentManager : public host::Behaviour {
 
     static inline ContentManager* instance = nullptr;
     static inline std::vector<CategoryPtr> categories;
-    static inline host::Event<std::string, std::shared_ptr<host::Picture>> OnSpriteDownloaded;
-    static inline host::Event<std::shared_ptr<host::AudioClip>, std::string> OnAudioDownloaded;
-    static inline host::Event<CategoryPtr> OnNextCategory;
+    static inline host::HostEvent<std::string, std::shared_ptr<host::Picture>> OnSpriteDownloaded;
+    static inline host::HostEvent<std::shared_ptr<host::AudioClip>, std::string> OnAudioDownloaded;
+    static inline host::HostEvent<CategoryPtr> OnNextCategory;
     // Declared for listeners; the manager does not raise it.
-    static inline host::Event<std::string> OnContentFetched;
+    static inline host::HostEvent<std::string> OnContentFetched;
 
     static ContentManager* Instance() { return instance; }
     static bool ContentFetched() { return instance && instance->contentFetched; }

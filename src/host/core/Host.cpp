@@ -5,6 +5,7 @@
 
 #include "host/core/GameClock.h"
 #include "host/core/HostObject.h"
+#include "host/core/HostScoped.h"
 #include "host/core/Log.h"
 #include "host/core/RoutineScheduler.h"
 #include "host/core/SceneManager.h"
@@ -40,6 +41,7 @@ void Host::ResetProcessState() {
     RoutineScheduler::Reset();
     SceneManager::Reset();
     GameClock::Reset();
+    HostScoped::ResetAll();
 }
 
 int Host::AddFrameHook(FrameHook hook) {

@@ -33,8 +33,6 @@ void SceneManager::Reset() {
     builders.clear();
     pending.reset();
     activeScene.clear();
-    OnSceneLoaded.Clear();
-    OnSceneUnloading.Clear();
 }
 
 }  // namespace host

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/core/Event.h"
+#include "host/core/HostEvent.h"
 
 namespace host {
 
@@ -22,10 +22,10 @@ class SceneManager {
     static const std::string& ActiveSceneName() { return activeScene; }
     static bool IsLoadPending() { return pending.has_value(); }
 
-    static inline Event<const std::string&> OnSceneLoaded;
+    static inline HostEvent<const std::string&> OnSceneLoaded;
     // Raised with the name of the scene being left, before its objects are destroyed, so they can
     // still be used by whoever says goodbye to them.
-    static inline Event<const std::string&> OnSceneUnloading;
+    static inline HostEvent<const std::string&> OnSceneUnloading;
 
     // Frame loop: performs a pending load.
     static void ProcessPendingLoad();

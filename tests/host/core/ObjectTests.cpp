@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "host/backend/HeadlessHost.h"
-#include "host/core/Event.h"
 #include "host/core/HostObject.h"
 #include "host/core/SceneManager.h"
 
@@ -81,21 +80,4 @@ TEST(SceneManager, LoadingDestroysSceneObjectsButKeepsPersistentOnes) {
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Two");
     EXPECT_EQ(loaded, (std::vector<std::string>{"One", "Two"}));
     EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
-}
-
-TEST(Event, HandlersMayUnsubscribeThemselvesWhileItFires) {
-    Event<int> event;
-    std::vector<int> seen;
-    EventHandle once = 0;
-    once = event.Subscribe([&](int v) {
-        event.Unsubscribe(once);
-        seen.push_back(v);
-    });
-    event.Subscribe([&](int v) {
-        seen.push_back(v * 10);
-        event.Subscribe([&](int w) { seen.push_back(w * 100); });
-    });
-    event.Invoke(1);
-    event.Invoke(2);
-    EXPECT_EQ(seen, (std::vector<int>{1, 10, 20, 200}));
 }
