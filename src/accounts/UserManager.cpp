@@ -17,6 +17,8 @@ using KrelbyLabs::KYCommunicationsManager;
 namespace {
 
 constexpr const char* invalidAuthentication = "The supplied authentication is invalid";
+// The assessment client's answer to a refused sign-in (it reads the same after a transport failure).
+constexpr const char* incorrectCredentials = "Incorrect username or password";
 
 // Subscribes a handler that removes itself before it runs, so each request gets one answer.
 template <typename... Args, typename Handler>
@@ -26,6 +28,29 @@ void SubscribeOnce(host::Event<Args...>& event, Handler handler) {
         event.Unsubscribe(*handle);
         handler(args...);
     });
+}
+
+// One answer from either of two events: the first to fire removes both handlers before it runs.
+template <typename... A, typename... B, typename HandlerA, typename HandlerB>
+void SubscribeFirstOf(host::Event<A...>& first, HandlerA onFirst, host::Event<B...>& second, HandlerB onSecond) {
+    auto handles = std::make_shared<std::pair<host::EventHandle, host::EventHandle>>();
+    auto stop = [&first, &second, handles] {
+        first.Unsubscribe(handles->first);
+        second.Unsubscribe(handles->second);
+    };
+    handles->first = first.Subscribe([stop, onFirst](A... args) {
+        stop();
+        onFirst(args...);
+    });
+    handles->second = second.Subscribe([stop, onSecond](B... args) {
+        stop();
+        onSecond(args...);
+    });
+}
+
+bool RefusesCredentials(const std::string& response) {
+    return response.empty() || response == invalidAuthentication ||
+           response.find(incorrectCredentials) != std::string::npos;
 }
 
 // A member as text: strings as they are, anything else in its JSON form ("true" for true).
@@ -255,33 +280,48 @@ void UserManager::AddFetchedUser(const nlohmann::json& element) {
     host::Log::Warning("Could not add user " + name + ": the entry has no \"user_name\" text");
 }
 
+// Credentials are remembered only once the service has taken them; remembered ones it refuses are
+// forgotten. A consent still missing also ends the sign-in, so no handler is left for the next one.
 void UserManager::LogIn(std::string user, std::string pass) {
-    if (user.empty() || pass.empty()) {
+    bool remembered = user.empty() || pass.empty();
+    if (remembered) {
         user = host::Prefs::GetString(UsernameKey);
         pass = host::SecureStore::Get(PasswordKey).value_or("");
-    } else {
-        host::Prefs::SetString(UsernameKey, user);
-        host::Prefs::Save();
-        host::SecureStore::Set(PasswordKey, pass);
     }
-    SubscribeOnce(KYCommunicationsManager::OnLoginComplete, OnLogInComplete);
+    SubscribeFirstOf(
+        KYCommunicationsManager::OnLoginComplete,
+        [user, pass, remembered](const std::string& response) {
+            if (OnLogInComplete(response)) {
+                if (!remembered) RememberCredentials(user, pass);
+            } else if (remembered && RefusesCredentials(response)) {
+                ForgetCredentials();
+            }
+        },
+        KYCommunicationsManager::OnLoginNotConsented,
+        [] { host::Log::Error("Authorisation failed - consent not provided"); });
     KYCommunicationsManager::Authenticate(user, pass, KrelbyLabs::UserType::Group);
 }
 
-void UserManager::OnLogInComplete(const std::string& response) {
+bool UserManager::OnLogInComplete(const std::string& response) {
     host::Log::Info("Login response: \n" + LogRedaction::Redact(response, {"token"}));
-    if (response.empty() || response == invalidAuthentication) {
-        host::Log::Error("Authorisation failed");
-        host::Prefs::DeleteKey(UsernameKey);
-        host::Prefs::Save();
-        host::SecureStore::Delete(PasswordKey);
-        return;
-    }
     auto parsed = nlohmann::json::parse(response, nullptr, false);
     if (!parsed.is_object() || MemberText(parsed, "success").find("true") == std::string::npos) {
         host::Log::Error("Authorisation failed");
-        return;
+        return false;
     }
     state.sessionToken = MemberText(parsed, "token");
     UpdateUsers();
+    return true;
+}
+
+void UserManager::RememberCredentials(const std::string& user, const std::string& pass) {
+    host::Prefs::SetString(UsernameKey, user);
+    host::Prefs::Save();
+    host::SecureStore::Set(PasswordKey, pass);
+}
+
+void UserManager::ForgetCredentials() {
+    host::Prefs::DeleteKey(UsernameKey);
+    host::Prefs::Save();
+    host::SecureStore::Delete(PasswordKey);
 }

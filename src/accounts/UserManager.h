@@ -81,7 +81,10 @@ class UserManager : public host::Behaviour {
     static std::string FreeFolder(const User& user);
     static bool FolderTaken(const std::string& folder, const User& user);
     static void MigrateCurrentUserKey();
-    static void OnLogInComplete(const std::string& response);
+    // True when the answer is a successful sign-in, whose children are then fetched.
+    static bool OnLogInComplete(const std::string& response);
+    static void RememberCredentials(const std::string& user, const std::string& pass);
+    static void ForgetCredentials();
     static void AddFetchedUser(const nlohmann::json& element);
 
     static inline UserManager* instance = nullptr;

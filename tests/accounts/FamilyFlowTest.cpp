@@ -1,6 +1,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "ServiceTest.h"
@@ -194,16 +195,63 @@ TEST_F(FamilyFlowTest, ASignInBeforeConsentFetchesNothing) {
     EXPECT_EQ(profileUpdates, 0);
 }
 
-TEST_F(FamilyFlowTest, AWrongPasswordIsReportedAndStartsNoFetch) {
+TEST_F(FamilyFlowTest, RefusedCredentialsAreNeitherKeptNorRemembered) {
     CreateConsentedFamily();
-    std::string answer;
-    KYCommunicationsManager::OnLoginComplete.Subscribe([&](std::string body) { answer = body; });
-    UserManager::LogIn(parentEmail, "not the password");
-    ASSERT_TRUE(RunUntil([&] { return !answer.empty(); }));
+    struct Case {
+        const char* what;
+        std::optional<std::string> rememberedPassword;
+        std::string typedPassword;  // empty: sign in with the remembered ones
+        std::optional<std::string> rememberedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"typed wrong, nothing remembered", std::nullopt, "not the password", std::nullopt},
+        {"typed wrong, the right ones remembered", parentPassword, "not the password", parentPassword},
+        {"remembered wrong", "an old password", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        host::Prefs::DeleteKey(UserManager::UsernameKey);
+        host::SecureStore::Delete(UserManager::PasswordKey);
+        if (c.rememberedPassword) {
+            host::Prefs::SetString(UserManager::UsernameKey, parentEmail);
+            host::SecureStore::Set(UserManager::PasswordKey, *c.rememberedPassword);
+        }
+        std::string answer;
+        auto handle = KYCommunicationsManager::OnLoginComplete.Subscribe([&](std::string body) { answer = body; });
+        host::LogCapture attempt;
+        UserManager::LogIn(c.typedPassword.empty() ? "" : parentEmail, c.typedPassword);
+        ASSERT_TRUE(RunUntil([&] { return !answer.empty(); })) << c.what;
+        KYCommunicationsManager::OnLoginComplete.Unsubscribe(handle);
+        host.RunFrames(5);
+
+        EXPECT_TRUE(answer.starts_with("Error: ")) << c.what << ": " << answer;
+        EXPECT_TRUE(attempt.Contains("Authorisation failed")) << c.what;
+        EXPECT_EQ(host::SecureStore::Get(UserManager::PasswordKey), c.rememberedAfter) << c.what;
+        EXPECT_EQ(host::Prefs::HasKey(UserManager::UsernameKey), c.rememberedAfter.has_value()) << c.what;
+        EXPECT_TRUE(UserManager::SessionToken().empty()) << c.what;
+        EXPECT_EQ(profileUpdates, 0) << c.what;
+    }
+}
+
+TEST_F(FamilyFlowTest, ASignInAfterAMissingConsentIsAnsweredOnce) {
+    bool consentSent = false;
+    QVCommunicationsManager::OnConsentEmailSent.Subscribe([&] { consentSent = true; });
+    ASSERT_TRUE(QVCommunicationsManager::CreateGroup(parentEmail, parentPassword));
+    ASSERT_TRUE(RunUntil([&] { return consentSent; }));
+    bool notConsented = false;
+    KYCommunicationsManager::OnLoginNotConsented.Subscribe([&] { notConsented = true; });
+    UserManager::LogIn(parentEmail, parentPassword);
+    ASSERT_TRUE(RunUntil([&] { return notConsented; }));
+    EXPECT_FALSE(host::Prefs::HasKey(UserManager::UsernameKey)) << "not signed in, so nothing is remembered";
+    EXPECT_EQ(KYCommunicationsManager::OnLoginComplete.Count(), 0u);
+
+    FollowConsentLink();
+    host::LogCapture second;
+    SignIn();
     host.RunFrames(5);
-    EXPECT_TRUE(log.Contains("Authorisation failed"));
-    EXPECT_TRUE(UserManager::SessionToken().empty());
-    EXPECT_EQ(profileUpdates, 0);
+    int answers = 0;
+    for (const auto& line : second.Lines()) answers += line.text.starts_with("Login response: ");
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(profileUpdates, 1);
 }
 
 }  // namespace
