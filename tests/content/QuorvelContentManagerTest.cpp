@@ -1,7 +1,9 @@
+#include <atomic>
 #include <mutex>
 
 #include "ContentTestSupport.h"
 #include "content/quorvel/ContentManager.h"
+#include "host/core/GameClock.h"
 #include "host/core/Log.h"
 #include "settings/AppIdentity.h"
 #include "support/LocalHttpServer.h"
@@ -93,6 +95,48 @@ TEST_F(QuorvelContentTest, MissingMembersStayAbsentAndFailedAudioIsDeliveredEmpt
     Quorvel::ContentManager::FetchAudio("sun", "http://127.0.0.1:1/sun.mp3");
     ASSERT_TRUE(host.RunUntilReal([&] { return delivered; }, 10));
     EXPECT_TRUE(log.Contains("Download failed: "));
+}
+
+// A failing picture is tried again after a growing wait, a few times, and then given up.
+TEST_F(QuorvelContentTest, AFailingPictureIsRetriedAfterAWhileAndThenGivenUp) {
+    struct Case {
+        int failuresBeforeSuccess;
+        int requests;
+        bool pictured;
+    };
+    const std::vector<Case> cases = {
+        {2, 3, true},
+        {100, Quorvel::Category::MaxPictureAttempts, false},
+    };
+    const std::string png = host::Picture::Create(5, 5)->EncodePng();
+    for (const auto& c : cases) {
+        std::atomic<int> requests = 0;
+        zibbo::testsupport::LocalHttpServer pictures;
+        pictures.Routes().Get("/sun.png", [&](const httplib::Request&, httplib::Response& response) {
+            if (++requests <= c.failuresBeforeSuccess) {
+                response.status = 503;
+                return;
+            }
+            response.set_content(png, "image/png");
+        });
+        pictures.Start();
+        AddQuorvel();
+        host::LogCapture log;
+        auto item = std::make_shared<Quorvel::Category>("sun", "sun", pictures.Url("/sun.png"), "");
+        item->GetImage();
+
+        double started = host::GameClock::Time();
+        ASSERT_TRUE(host.RunUntilReal([&] { return requests == c.requests; }, 10)) << c.failuresBeforeSuccess;
+        EXPECT_GE(host::GameClock::Time() - started, Quorvel::Category::FirstRetrySeconds * ((1 << (c.requests - 1)) - 1))
+            << "each try waits twice as long as the one before";
+        host.RunUntil([] { return false; }, 30);
+        EXPECT_EQ(requests, c.requests) << c.failuresBeforeSuccess;
+        EXPECT_EQ(item->Illustration() != nullptr, c.pictured) << c.failuresBeforeSuccess;
+        EXPECT_EQ(log.Contains("no picture for \"sun\" after 4 tries; giving up"), !c.pictured);
+        EXPECT_EQ(Quorvel::ContentManager::OnSpriteDownloaded.Count(), 0u);
+        host::HostObject::Destroy(Quorvel::ContentManager::Instance()->Object());
+        host.RunFrames(1);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/quorvel/ContentManager.h"
+#include "host/core/Log.h"
 
 namespace Quorvel {
 namespace {
@@ -35,22 +36,34 @@ Category::~Category() {
 }
 
 void Category::GetImage() {
+    pictureAttempts = 0;
+    RequestImage(0);
+}
+
+void Category::RequestImage(double delaySeconds) {
     StopListening();
+    ++pictureAttempts;
     pictureHandle = ContentManager::OnSpriteDownloaded.Subscribe(
         [this](const std::string& id, const std::shared_ptr<host::Picture>& picture) {
             OnPictureDelivered(id, picture);
         });
-    ContentManager::FetchImage(Text(), imageURL.value_or(""));
+    ContentManager::FetchImage(Text(), imageURL.value_or(""), delaySeconds);
 }
 
+// Asking again at once would send hundreds of requests a second to a server that is failing.
 void Category::OnPictureDelivered(const std::string& id, const std::shared_ptr<host::Picture>& picture) {
     if (id != Text()) return;
     StopListening();
-    if (!picture) {
-        GetImage();
+    if (picture) {
+        illustration = picture;
         return;
     }
-    illustration = picture;
+    if (pictureAttempts >= MaxPictureAttempts) {
+        host::Log::Warning("QV content manager: no picture for \"" + Text() + "\" after " +
+                           std::to_string(pictureAttempts) + " tries; giving up");
+        return;
+    }
+    RequestImage(FirstRetrySeconds * (1 << (pictureAttempts - 1)));
 }
 
 void Category::StopListening() {

@@ -33,14 +33,21 @@ class Category {
     std::string Metadata() const { return metadata.value_or(""); }
     const std::shared_ptr<host::Picture>& Illustration() const { return illustration; }
 
-    // Asks the manager for the picture; a failed download asks again.
+    // Tries a failing picture this often in all, waiting twice as long before each new try.
+    static constexpr int MaxPictureAttempts = 4;
+    static constexpr double FirstRetrySeconds = 1;
+
+    // Asks the manager for the picture; a failed download asks again after a while, and gives up
+    // (with a warning) after MaxPictureAttempts tries.
     void GetImage();
 
   private:
+    void RequestImage(double delaySeconds);
     void OnPictureDelivered(const std::string& id, const std::shared_ptr<host::Picture>& picture);
     void StopListening();
 
     host::EventHandle pictureHandle = 0;
+    int pictureAttempts = 0;
 };
 
 using CategoryPtr = std::shared_ptr<Category>;

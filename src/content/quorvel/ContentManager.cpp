@@ -60,7 +60,11 @@ void ContentManager::NextSentence() {
 }
 
 void ContentManager::FetchImage(const std::string& id, const std::string& url) {
-    if (auto* manager = Require("FetchImage")) manager->StartRoutine(manager->_FetchImage(id, url));
+    FetchImage(id, url, 0);
+}
+
+void ContentManager::FetchImage(const std::string& id, const std::string& url, double delaySeconds) {
+    if (auto* manager = Require("FetchImage")) manager->StartRoutine(manager->_FetchImage(id, url, delaySeconds));
 }
 
 void ContentManager::FetchAudio(const std::string& id, const std::string& url) {
@@ -96,7 +100,8 @@ host::Routine ContentManager::_NextSentence() {
     if (OnNextCategory.Count() > 0) OnNextCategory.Invoke(item);
 }
 
-host::Routine ContentManager::_FetchImage(std::string id, std::string url) {
+host::Routine ContentManager::_FetchImage(std::string id, std::string url, double delaySeconds) {
+    if (delaySeconds > 0) co_await host::WaitSeconds{delaySeconds};
     host::Log::Info(url);
     std::shared_ptr<host::Picture> picture;
     std::string error;

@@ -34,6 +34,8 @@ class ContentManager : public host::Behaviour {
     static void ImportContent(const std::string& json);
     static void NextSentence();
     static void FetchImage(const std::string& id, const std::string& url);
+    // The same after `delaySeconds` of game time (a retry that must not hammer the server).
+    static void FetchImage(const std::string& id, const std::string& url, double delaySeconds);
     static void FetchAudio(const std::string& id, const std::string& url);
 
   protected:
@@ -45,7 +47,7 @@ class ContentManager : public host::Behaviour {
     static ContentManager* Require(const char* operation);
     host::Routine _FetchContent(int count);
     host::Routine _NextSentence();
-    host::Routine _FetchImage(std::string id, std::string url);
+    host::Routine _FetchImage(std::string id, std::string url, double delaySeconds);
     host::Routine _FetchAudio(std::string id, std::string url);
 
     bool duplicate = false;
