@@ -98,11 +98,11 @@ void PlaceholderTitle::Build() {
 }
 
 void PlaceholderTitle::OnEnable() {
-    backHandle = SwipeManager::OnReturnButtonDetected.Subscribe([this] { ShowAbout(false); });
+    backSubscription = SwipeManager::OnReturnButtonDetected.Listen([this] { ShowAbout(false); });
 }
 
 void PlaceholderTitle::OnDisable() {
-    SwipeManager::OnReturnButtonDetected.Unsubscribe(std::exchange(backHandle, 0));
+    backSubscription.Reset();
 }
 
 void PlaceholderTitle::OnPlay() {

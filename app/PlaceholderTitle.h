@@ -29,6 +29,6 @@ class PlaceholderTitle : public host::Behaviour {
 
   private:
     static void Build();
-    host::EventHandle backHandle = 0;
+    host::Subscription backSubscription;
     int plays = 0;
 };

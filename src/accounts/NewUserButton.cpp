@@ -15,9 +15,8 @@ void NewUserButton::CreateUser() {
         if (errorMessage) errorMessage->text = NameTakenMessage;
         return;
     }
-    if (!userCreatedHandle) {
-        userCreatedHandle =
-            KYCommunicationsManager::OnUserCreated.Subscribe([this](bool success) { OnUserCreated(success); });
+    if (!userCreated.IsSubscribed()) {
+        userCreated = KYCommunicationsManager::OnUserCreated.Listen([this](bool success) { OnUserCreated(success); });
     }
     KYCommunicationsManager::CreateUser(name, AgeText());
     if (!host::Prefs::HasKey(RunBeforeKey)) {
@@ -27,14 +26,8 @@ void NewUserButton::CreateUser() {
 }
 
 void NewUserButton::OnUserCreated(bool) {
-    KYCommunicationsManager::OnUserCreated.Unsubscribe(userCreatedHandle);
-    userCreatedHandle = 0;
+    userCreated.Reset();
     UserManager::UpdateUsers();
-}
-
-void NewUserButton::OnDestroy() {
-    // An answer after the form is gone has nobody to tell.
-    KYCommunicationsManager::OnUserCreated.Unsubscribe(userCreatedHandle);
 }
 
 std::string NewUserButton::AgeText() const {

@@ -25,11 +25,9 @@ class NewUserButton : public host::Behaviour {
     void CreateUser();
     void OnUserCreated(bool success);
 
-  protected:
-    void OnDestroy() override;
-
   private:
     std::string AgeText() const;
 
-    host::EventHandle userCreatedHandle = 0;
+    // Goes with the form: an answer after the form is gone has nobody to tell.
+    host::Subscription userCreated;
 };

@@ -6,12 +6,12 @@
 namespace KrelbyLabs::DeveloperTools {
 
 void AskPermission::OnEnable() {
-    focusHandle = host::AppFocus::OnFocusChanged.Subscribe([this](bool) { CheckPermissionStatus(); });
+    focusSubscription = host::AppFocus::OnFocusChanged.Listen([this](bool) { CheckPermissionStatus(); });
 }
 
 void AskPermission::OnDisable() {
-    host::AppFocus::OnFocusChanged.Unsubscribe(std::exchange(focusHandle, 0));
-    CheckPermission::OnPermissionRequestComplete.Unsubscribe(std::exchange(requestHandle, 0));
+    focusSubscription.Reset();
+    requestSubscription.Reset();
 }
 
 void AskPermission::CheckPermissionStatus() {
@@ -20,13 +20,13 @@ void AskPermission::CheckPermissionStatus() {
 }
 
 void AskPermission::RequestPermission() {
-    requestHandle = CheckPermission::OnPermissionRequestComplete.Subscribe(
+    requestSubscription = CheckPermission::OnPermissionRequestComplete.Listen(
         [this](PermissionStatus status) { OnRequestComplete(status); });
     CheckPermission::RequestPermission(permissionRequired);
 }
 
 void AskPermission::OnRequestComplete(PermissionStatus status) {
-    CheckPermission::OnPermissionRequestComplete.Unsubscribe(std::exchange(requestHandle, 0));
+    requestSubscription.Reset();
     switch (status) {
         case PermissionStatus::Granted:
             permissionAccepted.Invoke();

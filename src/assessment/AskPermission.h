@@ -29,8 +29,8 @@ class AskPermission : public host::Behaviour {
     void OnRequestComplete(PermissionStatus status);
     void SetBlocked(bool blocked);
 
-    host::EventHandle focusHandle = 0;
-    host::EventHandle requestHandle = 0;
+    host::Subscription focusSubscription;
+    host::Subscription requestSubscription;
 };
 
 }  // namespace KrelbyLabs::DeveloperTools

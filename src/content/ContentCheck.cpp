@@ -11,19 +11,17 @@ void ContentCheck::OnCreate() {
 }
 
 void ContentCheck::OnEnable() {
-    spriteHandle = ContentManager::OnSpriteDownloaded.Subscribe(
+    spriteSubscription = ContentManager::OnSpriteDownloaded.Listen(
         [this](const std::string& id, const std::shared_ptr<host::Picture>& picture) {
             OnSpriteDownloaded(id, picture);
         });
-    audioHandle = ContentManager::OnAudioDownloaded.Subscribe(
+    audioSubscription = ContentManager::OnAudioDownloaded.Listen(
         [this](const std::string& id, const std::shared_ptr<host::AudioClip>& clip) { OnAudioDownloaded(id, clip); });
 }
 
 void ContentCheck::OnDisable() {
-    ContentManager::OnSpriteDownloaded.Unsubscribe(spriteHandle);
-    ContentManager::OnAudioDownloaded.Unsubscribe(audioHandle);
-    spriteHandle = 0;
-    audioHandle = 0;
+    spriteSubscription.Reset();
+    audioSubscription.Reset();
 }
 
 host::Routine ContentCheck::_CheckContent() {

@@ -27,6 +27,6 @@ class ContentCheck : public host::Behaviour {
 
     bool spriteSeen = false;
     bool audioSeen = false;
-    host::EventHandle spriteHandle = 0;
-    host::EventHandle audioHandle = 0;
+    host::Subscription spriteSubscription;
+    host::Subscription audioSubscription;
 };

@@ -7,10 +7,6 @@
 #include "content/ContentManager.h"
 #include "host/util/Random.h"
 
-Set::~Set() {
-    StopListening();
-}
-
 PhonicID Set::Phonics() const {
     PhonicID mask("", 0);
     for (const auto& id : phonics) mask = mask | id;
@@ -38,26 +34,19 @@ std::shared_ptr<Set> Set::ShuffleSet() const {
 }
 
 void Set::LoadWords() {
-    StopListening();
-    listHandle = ContentManager::OnWordListLoaded.Subscribe(
-        [this](const std::vector<WordPtr>& newWords, WordRequest request) {
+    listDelivery =
+        ContentManager::OnWordListLoaded.Listen([this](const std::vector<WordPtr>& newWords, WordRequest request) {
             if (request == listRequest) OnWordListLoaded(newWords);
         });
     listRequest = ContentManager::GetWords(Size, PhonicID::All(), phonics);
 }
 
 void Set::OnWordListLoaded(const std::vector<WordPtr>& newWords) {
-    StopListening();
+    listDelivery.Reset();
     words = newWords;
     for (const auto& word : words) {
         if (word) word->LoadWord();
     }
-}
-
-void Set::StopListening() {
-    if (listHandle == 0) return;
-    ContentManager::OnWordListLoaded.Unsubscribe(listHandle);
-    listHandle = 0;
 }
 
 void Set::BeforeSave() {

@@ -19,7 +19,7 @@ class Set {
     static constexpr int Size = 6;
 
     Set() = default;
-    ~Set();
+    // Not copied: its subscription's handler refers to this object.
     Set(const Set&) = delete;
     Set& operator=(const Set&) = delete;
 
@@ -43,9 +43,8 @@ class Set {
 
   private:
     void OnWordListLoaded(const std::vector<WordPtr>& newWords);
-    void StopListening();
 
-    host::EventHandle listHandle = 0;
+    host::Subscription listDelivery;
     WordRequest listRequest = 0;
 };
 

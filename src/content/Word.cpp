@@ -55,10 +55,6 @@ const nlohmann::json* Word::ContentElements(const nlohmann::json& answer) {
     return categories != answer.end() && categories->is_array() ? &*categories : nullptr;
 }
 
-Word::~Word() {
-    StopListening();
-}
-
 PhonicID Word::Phonics() const {
     PhonicID mask = PhonicID::None();
     for (const auto& id : phonics) mask = mask | id;
@@ -67,8 +63,7 @@ PhonicID Word::Phonics() const {
 
 void Word::LoadWord() {
     if (illustration) return;
-    StopListening();
-    pictureHandle = ContentManager::OnSpriteDownloaded.Subscribe(
+    pictureDelivery = ContentManager::OnSpriteDownloaded.Listen(
         [this](const std::string& id, const std::shared_ptr<host::Picture>& picture) {
             OnPictureDelivered(id, picture);
         });
@@ -77,14 +72,8 @@ void Word::LoadWord() {
 
 void Word::OnPictureDelivered(const std::string& id, const std::shared_ptr<host::Picture>& picture) {
     if (id != text) return;
-    StopListening();
+    pictureDelivery.Reset();
     illustration = picture;
-}
-
-void Word::StopListening() {
-    if (pictureHandle == 0) return;
-    ContentManager::OnSpriteDownloaded.Unsubscribe(pictureHandle);
-    pictureHandle = 0;
 }
 
 void Word::UnloadWord() {

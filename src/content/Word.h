@@ -23,7 +23,7 @@ class Word {
     static std::shared_ptr<Word> FromContent(const nlohmann::json& element);
     // The "categories" array of a word-content answer; null when the answer is not a word list.
     static const nlohmann::json* ContentElements(const nlohmann::json& answer);
-    ~Word();
+    // Not copied: its subscription's handler refers to this object.
     Word(const Word&) = delete;
     Word& operator=(const Word&) = delete;
 
@@ -58,9 +58,8 @@ class Word {
 
   private:
     void OnPictureDelivered(const std::string& id, const std::shared_ptr<host::Picture>& picture);
-    void StopListening();
 
-    host::EventHandle pictureHandle = 0;
+    host::Subscription pictureDelivery;
 };
 
 using WordPtr = std::shared_ptr<Word>;

@@ -37,8 +37,8 @@ void SceneLoader::OnEnable() {
 }
 
 void SceneLoader::OnDisable() {
-    host::Messenger::RemoveListener<std::string>("LoadScene", std::exchange(loadListener, 0));
-    host::Messenger::RemoveListener<std::string, host::Color>("FadeToScene", std::exchange(fadeListener, 0));
+    loadListener.Reset();
+    fadeListener.Reset();
     // Deactivation stopped any fade: the screen must not stay covered or deaf.
     if (fading) SetOverlay(host::Color::Clear(), 0);
     BlockInput(false);

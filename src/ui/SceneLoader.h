@@ -41,6 +41,6 @@ class SceneLoader : public host::Behaviour {
     void BlockInput(bool blocked);
 
     bool fading = false;
-    host::EventHandle loadListener = 0;
-    host::EventHandle fadeListener = 0;
+    host::Subscription loadListener;
+    host::Subscription fadeListener;
 };

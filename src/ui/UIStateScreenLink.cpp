@@ -5,12 +5,12 @@
 #include "ui/UIState.h"
 
 void UIStateScreenLink::OnCreate() {
-    sceneHandle = host::SceneManager::OnSceneUnloading.Subscribe([this](const std::string&) {
+    sceneSubscription = host::SceneManager::OnSceneUnloading.Listen([this](const std::string&) {
         if (state && !Object().IsPersistent()) state->Unload();
     });
 }
 
 void UIStateScreenLink::OnDestroy() {
-    host::SceneManager::OnSceneUnloading.Unsubscribe(sceneHandle);
+    sceneSubscription.Reset();
     if (state) state->ScreenDestroyed();
 }

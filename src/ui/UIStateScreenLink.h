@@ -18,5 +18,5 @@ class UIStateScreenLink : public host::Behaviour {
     void OnDestroy() override;
 
   private:
-    host::EventHandle sceneHandle = 0;
+    host::Subscription sceneSubscription;
 };

@@ -31,19 +31,14 @@ Category::Category(std::string fullText, std::string keytextToSpeech, std::strin
       imageURL(std::move(url)),
       metadata(std::move(m_data)) {}
 
-Category::~Category() {
-    StopListening();
-}
-
 void Category::GetImage() {
     pictureAttempts = 0;
     RequestImage(0);
 }
 
 void Category::RequestImage(double delaySeconds) {
-    StopListening();
     ++pictureAttempts;
-    pictureHandle = ContentManager::OnSpriteDownloaded.Subscribe(
+    pictureDelivery = ContentManager::OnSpriteDownloaded.Listen(
         [this](const std::string& id, const std::shared_ptr<host::Picture>& picture) {
             OnPictureDelivered(id, picture);
         });
@@ -53,7 +48,7 @@ void Category::RequestImage(double delaySeconds) {
 // Asking again at once would send hundreds of requests a second to a server that is failing.
 void Category::OnPictureDelivered(const std::string& id, const std::shared_ptr<host::Picture>& picture) {
     if (id != Text()) return;
-    StopListening();
+    pictureDelivery.Reset();
     if (picture) {
         illustration = picture;
         return;
@@ -64,12 +59,6 @@ void Category::OnPictureDelivered(const std::string& id, const std::shared_ptr<h
         return;
     }
     RequestImage(FirstRetrySeconds * (1 << (pictureAttempts - 1)));
-}
-
-void Category::StopListening() {
-    if (pictureHandle == 0) return;
-    ContentManager::OnSpriteDownloaded.Unsubscribe(pictureHandle);
-    pictureHandle = 0;
 }
 
 }  // namespace Quorvel

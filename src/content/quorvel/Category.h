@@ -18,7 +18,7 @@ class Category {
     // member stays absent, an object or array member becomes "".
     explicit Category(const nlohmann::json& categoryJson);
     Category(std::string fullText, std::string keytextToSpeech, std::string url, std::string m_data);
-    ~Category();
+    // Not copied: its subscription's handler refers to this object.
     Category(const Category&) = delete;
     Category& operator=(const Category&) = delete;
 
@@ -44,9 +44,8 @@ class Category {
   private:
     void RequestImage(double delaySeconds);
     void OnPictureDelivered(const std::string& id, const std::shared_ptr<host::Picture>& picture);
-    void StopListening();
 
-    host::EventHandle pictureHandle = 0;
+    host::Subscription pictureDelivery;
     int pictureAttempts = 0;
 };
 

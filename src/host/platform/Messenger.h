@@ -14,19 +14,14 @@
 namespace host {
 
 // The global named-event broadcaster: any code may broadcast a message by name with arguments;
-// listeners of that name and argument types get it. A listener is removed by its handle. Text
+// listeners of that name and argument types get it, until their Subscription goes. Text
 // arguments travel as std::string however they are written, so a message sent with a string
 // literal reaches a listener of std::string.
 class Messenger {
   public:
     template <typename... Args>
-    static EventHandle AddListener(const std::string& name, std::function<void(Args...)> handler) {
-        return Channel<Carried<Args>...>(name).Subscribe(std::move(handler));
-    }
-
-    template <typename... Args>
-    static void RemoveListener(const std::string& name, EventHandle handle) {
-        Channel<Carried<Args>...>(name).Unsubscribe(handle);
+    static Subscription AddListener(const std::string& name, std::function<void(Args...)> handler) {
+        return Channel<Carried<Args>...>(name).Listen(std::move(handler));
     }
 
     template <typename... Args>
