@@ -43,4 +43,13 @@ add_library(zibbo_lame INTERFACE)
 target_link_libraries(zibbo_lame INTERFACE ${LAME_LIB})
 target_include_directories(zibbo_lame INTERFACE ${LAME_INCLUDE})
 
+# flite (flite1-dev) has no pkg-config file either; the voices are libraries of their own.
+find_path(FLITE_INCLUDE flite/flite.h REQUIRED)
+add_library(zibbo_flite INTERFACE)
+target_include_directories(zibbo_flite INTERFACE ${FLITE_INCLUDE})
+foreach(lib flite_cmu_us_slt flite_usenglish flite_cmulex flite)
+  find_library(FLITE_${lib} ${lib} REQUIRED)
+  target_link_libraries(zibbo_flite INTERFACE ${FLITE_${lib}})
+endforeach()
+
 # stb is header-only (libstb-dev, included as <stb/...>); its implementation is compiled once in host/ui.

@@ -12,6 +12,7 @@
 #include "content/Mp3Encoder.h"
 #include "content/SpeechSynthesiser.h"
 #include "host/core/Log.h"
+#include "speech/SpeechShaping.h"
 
 namespace zibbo::services {
 namespace {
@@ -117,38 +118,37 @@ void ContentService::CategoryContent(const httplib::Request& request, httplib::R
 void ContentService::Speech(const httplib::Request& request, httplib::Response& response) {
     if (!CheckMakerCredential(request, response, settings)) return;
     auto text = request.get_param_value("text");
-    auto voiceName = request.get_param_value("voice");
-    auto espeakVoice = SpeechSynthesiser::EspeakVoice(voiceName);
+    auto voice = SpeechSynthesiser::VoiceFor(request.get_param_value("voice"));
     if (text.empty() || text.size() > maxSpeechText) {
         SendError(response, 400, "text must have 1 to " + std::to_string(maxSpeechText) + " bytes");
         return;
     }
-    if (!espeakVoice) {
+    if (!voice) {
         SendError(response, 400, "Unknown voice");
         return;
     }
-    SendSpeech(text, voiceName, *espeakVoice, response);
+    SendSpeech(text, *voice, response);
 }
 
-void ContentService::SendSpeech(const std::string& text, const std::string& voiceName, const std::string& espeakVoice,
-                                httplib::Response& response) {
-    auto mp3 = cache.Find(text, voiceName);
+void ContentService::SendSpeech(const std::string& text, const SynthesisVoice& voice, httplib::Response& response) {
+    const auto cacheKey = voice.CacheKey();
+    auto mp3 = cache.Find(text, cacheKey);
     if (!mp3) {
-        auto samples = SpeechSynthesiser::Speak(text, espeakVoice);
-        if (!samples) {
+        auto speech = SpeechSynthesiser::Speak(text, voice);
+        if (!speech) {
             SendError(response, 500, "Speech synthesis failed");
             return;
         }
-        if (samples->empty()) {
+        if (speech->samples.empty()) {
             SendError(response, 422, "Nothing could be synthesised for this text");
             return;
         }
-        mp3 = Mp3Encoder::Encode(*samples, SpeechSynthesiser::SampleRate());
+        mp3 = Mp3Encoder::Encode(SpeechShaping::ToPcm16(speech->samples), speech->sampleRate);
         if (mp3->empty()) {
             SendError(response, 500, "MP3 encoding failed");
             return;
         }
-        cache.Store(text, voiceName, *mp3);
+        cache.Store(text, cacheKey, *mp3);
     }
     SendJson(response, 200, {{"data", BytesAsJson(*mp3)}});
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/SpeechClipCache.h"
+#include "content/SpeechSynthesiser.h"
 #include "content/WordLibrary.h"
 
 namespace zibbo::services {
@@ -39,8 +40,7 @@ class ContentService {
     static bool ReadCount(const httplib::Request& request, httplib::Response& response, int& count);
     std::vector<const ContentWord*> Choose(int count);
     // Answers the MP3 bytes for (text, voice), from the cache or freshly synthesised.
-    void SendSpeech(const std::string& text, const std::string& voiceName, const std::string& espeakVoice,
-                    httplib::Response& response);
+    void SendSpeech(const std::string& text, const SynthesisVoice& voice, httplib::Response& response);
 
     const ServiceSettings& settings;
     std::filesystem::path picturesDir;

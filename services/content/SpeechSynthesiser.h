@@ -1,24 +1,33 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "speech/FliteVoice.h"
 
 namespace zibbo::services {
 
-// Speech from espeak-ng. The library keeps one global state, so every call takes one lock.
+// The engine voice that speaks for one voice name of the speech endpoint.
+struct SynthesisVoice {
+    enum class Engine { Flite, Espeak };
+    Engine engine;
+    std::string_view name;  // "slt", "es+f3"
+
+    // Names how this voice's clips sound (engine, voice, manner), so a cached clip made another way
+    // is never served for it.
+    std::string CacheKey() const;
+};
+
+// Speech for the endpoint: flite where it has a voice for the language, espeak-ng elsewhere; every
+// clip trimmed and levelled as the packaged clips are.
 class SpeechSynthesiser {
   public:
-    // The espeak-ng voice standing in for a speech service voice name ("Salli", "Celine", ...);
-    // empty for names the service does not offer.
-    static std::optional<std::string> EspeakVoice(std::string_view voiceName);
+    // Empty for names the service does not offer.
+    static std::optional<SynthesisVoice> VoiceFor(std::string_view voiceName);
 
-    // Mono 16-bit samples at SampleRate() (none when the text says nothing); empty when synthesis failed.
-    static std::optional<std::vector<int16_t>> Speak(const std::string& text, const std::string& espeakVoice);
-    // The library's output rate (0 when it could not start).
-    static int SampleRate();
+    // The spoken text (no samples when it says nothing); empty when synthesis failed.
+    static std::optional<Speech> Speak(const std::string& text, const SynthesisVoice& voice);
 };
 
 }  // namespace zibbo::services

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "common/BasicAuth.h"
 #include "content/PhonicLabels.h"
+#include "host/audio/Mp3Decoder.h"
 #include "host/core/Log.h"
+#include "scorer/PronunciationScorer.h"
 #include "support/LocalServices.h"
 
+using host::Mp3Decoder;
 using nlohmann::json;
 using zibbo::services::Base64Encode;
 using zibbo::services::PhonicLabels;
+using zibbo::services::PronunciationScorer;
 using zibbo::testsupport::LocalServices;
 
 namespace {
@@ -149,6 +155,34 @@ TEST_F(ContentEndpointsTest, SpeechAnswersMp3BytesForEveryVoiceAndCachesThem) {
         EXPECT_EQ(BytesOf(GetJson(Speech("a cat", voice)).at("data")), mp3) << "cached answer for " << voice;
     }
     EXPECT_EQ(CachedClips("a cat"), 6);
+}
+
+// The English voice is the packaged narrator's: a word comes back trimmed, levelled and clear enough for the
+// scorer to tell it from another word.
+TEST_F(ContentEndpointsTest, EnglishSpeechIsClearTrimmedAndLevelled) {
+    auto decoded = Mp3Decoder::Decode(BytesOf(GetJson(Speech("cat", "Salli")).at("data")));
+    ASSERT_TRUE(decoded) << decoded.error;
+    const auto& clip = *decoded.clip;
+    EXPECT_LT(clip.Length(), 1.2f);
+    float peak = 0;
+    for (float sample : clip.Data()) peak = std::max(peak, std::abs(sample));
+    EXPECT_GT(peak, 0.2f);
+    EXPECT_LT(peak, 0.95f);
+
+    std::vector<int16_t> pcm;
+    for (float sample : clip.Data()) pcm.push_back(static_cast<int16_t>(sample * 32767.0f));
+    PronunciationScorer scorer;
+    const int right = scorer.Score(pcm, clip.Frequency(), "cat").score;
+    EXPECT_GE(right, 70);
+    EXPECT_GT(right, scorer.Score(pcm, clip.Frequency(), "dog").score + 20);
+}
+
+// Clips made by an earlier engine or manner stay in existing databases; they are never served again.
+TEST_F(ContentEndpointsTest, SpeechCachedUnderAnEarlierVoiceIsNotServed) {
+    services.Db().Query("INSERT INTO speech_clips (text, voice, mp3) VALUES (?, ?, ?)", {"a cat", "Salli", "stale"});
+    auto mp3 = BytesOf(GetJson(Speech("a cat", "Salli")).at("data"));
+    EXPECT_TRUE(LooksLikeMp3(mp3));
+    EXPECT_EQ(CachedClips("a cat"), 2);
 }
 
 TEST_F(ContentEndpointsTest, SpeechTextArrivesWhateverCharactersItHolds) {
