@@ -37,7 +37,7 @@ bool Animator::Load(const std::string& controllerPath) {
     std::string error;
     auto loaded = AnimatorController::Load(controllerPath, error);
     if (!loaded) {
-        Log::Error(error);
+        Log::Error("Animation: " + error);
         return false;
     }
     SetController(std::move(loaded));
@@ -383,7 +383,13 @@ void Animator::BlendLayer(size_t layer) {
     for (int channel : touched) {
         const float from = fromMark[channel] == stamp ? fromValue[channel] : pose[channel];
         const float to = toMark[channel] == stamp ? toValue[channel] : pose[channel];
-        pose[channel] = channels[channel].discrete ? (weight >= 0.5f ? to : from) : from + (to - from) * weight;
+        if (!channels[channel].discrete) {
+            pose[channel] = from + (to - from) * weight;
+        } else {
+            // A picture or an index switches as the fade begins when the new state sets it (the new
+            // view's target, the new mouth); otherwise the old state keeps it until the fade ends.
+            pose[channel] = toMark[channel] == stamp ? to : from;
+        }
     }
 }
 

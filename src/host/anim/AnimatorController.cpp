@@ -44,8 +44,7 @@ class ControllerReader {
         if (layer.states.empty()) field["states"].Fail("expected at least one state");
         layer.defaultState = StateIndex(layer, field["default"]);
         if (field.Has("transitions")) {
-            field["transitions"].ForEachItem(
-                [&](const JsonField& t) { layer.transitions.push_back(ReadTransition(layer, t)); });
+            field["transitions"].ForEachItem([&](const JsonField& t) { ReadTransitions(layer, t); });
         }
         controller.layers.push_back(std::move(layer));
     }
@@ -73,13 +72,25 @@ class ControllerReader {
         return index;
     }
 
-    AnimatorController::Transition ReadTransition(const AnimatorController::Layer& layer, const JsonField& field) {
+    // "from" may name several states: one transition is made for each.
+    void ReadTransitions(AnimatorController::Layer& layer, const JsonField& field) {
+        const JsonField from = field["from"];
+        if (!from.Raw().is_array()) {
+            layer.transitions.push_back(ReadTransition(layer, field, from));
+            return;
+        }
+        from.ForEachItem(
+            [&](const JsonField& state) { layer.transitions.push_back(ReadTransition(layer, field, state)); });
+    }
+
+    AnimatorController::Transition ReadTransition(const AnimatorController::Layer& layer, const JsonField& field,
+                                                  const JsonField& from) {
         AnimatorController::Transition t;
-        const std::string from = field["from"].String();
-        t.from = from == "any" ? AnimatorController::AnyState : StateIndex(layer, field["from"]);
+        t.from = from.String() == "any" ? AnimatorController::AnyState : StateIndex(layer, from);
         t.to = StateIndex(layer, field["to"]);
-        if (field.Has("triggers"))
+        if (field.Has("triggers")) {
             field["triggers"].ForEachItem([&](const JsonField& name) { t.triggers.push_back(Trigger(name)); });
+        }
         if (field.Has("when")) {
             field["when"].ForEachMember([&](const std::string& name, const JsonField& value) {
                 t.conditions.push_back(ReadCondition(name, value));

@@ -4,27 +4,31 @@
 
 #include "host/core/HostObject.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/UiSystem.h"
 
 namespace host {
 
 void Camera2D::Apply() {
     auto* view = Object().GetComponent<RectTransform>();
     if (!view) return;
-    // Layout as if the camera had not moved: its own offset is taken back out of both rectangles.
-    const Vec2 offset = view->anchoredPosition;
-    const Vec2 laidOut = view->CanvasRect().Center();
-    const Vec2 middle{laidOut.x - offset.x, laidOut.y - offset.y};
+    // Measured with the camera at rest, in screen pixels, so a target that is itself scaled or
+    // moved (a figure fitted to the stage) is found where it is drawn.
+    view->pivot = {0.5f, 0.5f};
+    view->anchoredPosition = {};
+    view->localScale = {1, 1};
+    const Rect screen = UiSystem::ScreenRect(Object());
+    const float pixelsPerUnit = screen.width / view->CanvasRect().width;
+    const Vec2 middle = screen.Center();
     Vec2 focus = middle;
     if (target >= 0 && target < static_cast<int>(targets.size()) && targets[target]) {
-        if (const auto* aim = targets[target]->GetComponent<RectTransform>()) {
-            const Vec2 at = aim->CanvasRect().Center();
-            const float f = std::clamp(follow, 0.0f, 1.0f);
-            focus = {middle.x + (at.x - offset.x - middle.x) * f, middle.y + (at.y - offset.y - middle.y) * f};
-        }
+        const Vec2 aim = UiSystem::ScreenRect(*targets[target]).Center();
+        const float f = std::clamp(follow, 0.0f, 1.0f);
+        focus = {middle.x + (aim.x - middle.x) * f, middle.y + (aim.y - middle.y) * f};
     }
-    view->pivot = {0.5f, 0.5f};
+    // Scaled about the focus, then moved so that the focus lands in the middle of the view.
+    view->pivot = {(focus.x - screen.x) / screen.width, 1 - (focus.y - screen.y) / screen.height};
+    view->anchoredPosition = {(middle.x - focus.x) / pixelsPerUnit, (focus.y - middle.y) / pixelsPerUnit};
     view->localScale = {zoom, zoom};
-    view->anchoredPosition = {zoom * (middle.x - focus.x), zoom * (middle.y - focus.y)};
 }
 
 }  // namespace host

@@ -12,6 +12,7 @@ class HostObject;
 // turning from the middle of its rectangle towards the middle of one of its targets as `follow`
 // goes from 0 to 1, so "zoom in on Zibbo" keeps Zibbo's face in the middle of the view. It owns
 // its widget's scale, pivot and anchoredPosition; put it on a container stretched over the view.
+// Its targets live in its scene.
 class Camera2D : public Behaviour {
   public:
     float zoom = 1;

@@ -9,7 +9,7 @@ namespace host {
 std::optional<std::string> JsonField::LoadResource(const std::string& resource, std::string& file, std::string& error) {
     file = resource.ends_with(".json") ? resource : resource + ".json";
     auto text = PackagedResources::LoadText(resource);
-    if (!text) error = "Animation: no packaged file " + file;
+    if (!text) error = "no packaged file " + file;
     return text;
 }
 
@@ -20,9 +20,9 @@ bool JsonField::ReadDocument(const std::string& text, const std::string& file,
         read(JsonField(json, ""));
         return true;
     } catch (const nlohmann::ordered_json::parse_error& fault) {
-        error = "Animation: " + file + " is not valid JSON: " + fault.what();
+        error = file + " is not valid JSON: " + fault.what();
     } catch (const FieldError& fault) {
-        error = "Animation: " + file + ", field \"" + fault.field + "\": " + fault.what();
+        error = file + ", field \"" + fault.field + "\": " + fault.what();
     } catch (const FileError& fault) {
         error = fault.what();
     }

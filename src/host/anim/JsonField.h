@@ -33,7 +33,7 @@ class JsonField {
     // with `file` set to the name to report; nullopt with `error` set when it is missing.
     static std::optional<std::string> LoadResource(const std::string& resource, std::string& file, std::string& error);
     // Parses a file's text and hands the document to `read`; false with `error` naming the file
-    // (and the field, for a FieldError) on any fault.
+    // (and the field, for a FieldError) on any fault. A FileError's text is passed on as it is.
     static bool ReadDocument(const std::string& text, const std::string& file,
                              const std::function<void(const JsonField&)>& read, std::string& error);
 

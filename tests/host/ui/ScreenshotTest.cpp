@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "UiTestFixture.h"
 #include "host/backend/OffscreenTarget.h"
@@ -12,6 +11,7 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiSystem.h"
+#include "support/ReferencePicture.h"
 
 namespace {
 
@@ -78,23 +78,7 @@ TEST_F(Screenshot, TextAndButtonAreWhereTheLayoutPutsThem) {
 TEST_F(Screenshot, MatchesTheReferencePicture) {
     auto shot = Draw();
     ASSERT_TRUE(shot);
-    const std::filesystem::path reference = std::filesystem::path(ZIBBO_TEST_DATA_DIR) / "ui" / "test-screen.png";
-    if (std::getenv("ZIBBO_UPDATE_REFERENCES")) {
-        ASSERT_TRUE(shot->SavePng(reference.string()));
-    }
-    auto expected = host::Picture::Load(reference.string());
-    ASSERT_TRUE(expected) << "missing " << reference;
-    ASSERT_EQ(expected->Width(), shot->Width());
-    ASSERT_EQ(expected->Height(), shot->Height());
-    // Font rasterisers of other versions may move edge pixels a little; the layout may not move.
-    long differing = 0;
-    for (size_t i = 0; i < shot->Pixels().size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(shot->Pixels()[i + c] - expected->Pixels()[i + c]));
-        if (worst > 48) ++differing;
-    }
-    EXPECT_LT(differing, static_cast<long>(shot->Pixels().size() / 4 / 200)) << "more than 0.5% of pixels differ";
+    EXPECT_TRUE(zibbo::testsupport::MatchesReference(*shot, "ui/test-screen.png"));
 }
 
 TEST_F(Screenshot, GroupAlphaFadesAndHiddenWidgetsVanish) {
