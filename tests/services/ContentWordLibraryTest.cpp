@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "content/PhonicLabels.h"
@@ -42,6 +43,17 @@ TEST(ContentWordLibraryTest, ServesEveryShippedWordWithAPictureAndAtLeastSixWord
         int words = 0;
         for (const auto& word : library.Words()) words += (word.phonics >> bit) & 1;
         EXPECT_GE(words, 6) << "phonic " << PhonicLabels::Name(bit);
+    }
+}
+
+// A child shown the same picture for two words of one list cannot tell which word is meant.
+TEST(ContentWordLibraryTest, NoTwoShippedWordsShareAPictureOrAText) {
+    std::map<std::string, std::string> pictures, texts;
+    auto library = ShippedLibrary();
+    for (const auto& word : library.Words()) {
+        auto [picture, newPicture] = pictures.emplace(word.picture, word.text);
+        EXPECT_TRUE(newPicture) << word.text << " and " << picture->second << " share picture " << word.picture;
+        EXPECT_TRUE(texts.emplace(word.text, word.picture).second) << word.text << " is listed twice";
     }
 }
 
