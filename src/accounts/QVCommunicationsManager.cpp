@@ -29,17 +29,12 @@ void WriteCommunications(const std::string& line, host::LogLevel level = host::L
 
 }  // namespace
 
-QVCommunicationsManager& QVCommunicationsManager::Instance() {
-    if (!instance) host::HostObject::Create("_QVCommunicationsManager").AddComponent<QVCommunicationsManager>();
-    return *instance;
-}
-
 void QVCommunicationsManager::OnCreate() {
-    instance = this;
+    ReplaceInstance();
 }
 
 void QVCommunicationsManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 bool QVCommunicationsManager::CreateGroup(const std::string& email, const std::string& password) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/Behaviour.h"
 #include "host/core/HostEvent.h"
+#include "host/core/SingleInstance.h"
 #include "host/net/WebRequest.h"
 
 namespace Quorvel {
@@ -13,14 +13,14 @@ namespace Quorvel {
 // The maker's family account service: creates the family account, resends the consent e-mail and
 // sends password reminders, answering through the process-wide events below. It lives with the
 // current scene; a scene change ends a pending request without an answer.
-class QVCommunicationsManager : public host::Behaviour {
+class QVCommunicationsManager : public host::SingleInstance<QVCommunicationsManager> {
   public:
     static inline host::HostEvent<> OnGroupCreated;
     static inline host::HostEvent<> OnConsentEmailSent;
     static inline host::HostEvent<std::string> OnGroupCreateFailed;
     static inline host::HostEvent<bool> OnPasswordReminderSent;
 
-    static QVCommunicationsManager& Instance();
+    static constexpr const char* InstanceObjectName = "_QVCommunicationsManager";
 
     // False at once (and no event) when the device has no internet access.
     static bool CreateGroup(const std::string& email, const std::string& password);
@@ -39,8 +39,6 @@ class QVCommunicationsManager : public host::Behaviour {
     host::Routine _CreateGroup(std::shared_ptr<host::WebRequest> request);
     host::Routine _ResendConsentEmail(std::shared_ptr<host::WebRequest> request);
     host::Routine _SendPasswordReminder(std::shared_ptr<host::WebRequest> request);
-
-    static inline QVCommunicationsManager* instance = nullptr;
 };
 
 }  // namespace Quorvel

@@ -82,12 +82,7 @@ UserManager& UserManager::Instance() {
 }
 
 void UserManager::OnCreate() {
-    if (instance && instance != this) {
-        host::HostObject::Destroy(*this);
-        return;
-    }
-    instance = this;
-    if (!Object().Parent()) host::HostObject::DontDestroyOnLoad(Object());
+    if (!RegisterInstance()) return;
     // Uploads restored from an earlier run carry no token; the profile of their folder's child has it.
     KYCommunicationsManager::SetTokenResolver([](const std::string& userName) {
         UserPtr user = FindUser(userName);
@@ -101,7 +96,7 @@ void UserManager::OnEnable() {
 }
 
 void UserManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void UserManager::ResetState() {

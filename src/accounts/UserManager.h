@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "accounts/User.h"
-#include "host/core/Behaviour.h"
 #include "host/core/HostEvent.h"
+#include "host/core/SingleInstance.h"
 
 // The profiles of the device and the current one, stored in the preference store as one JSON text
 // (the children's tokens in the SecureStore), merged with the children of the family's group at the
 // assessment service. The state is process-wide: every operation may be called without an object.
 // One manager object survives scene loads and loads the table when enabled; a later duplicate
 // removes itself without loading, so unsaved changes survive it.
-class UserManager : public host::Behaviour {
+class UserManager : public host::SingleInstance<UserManager> {
   public:
     using UserPtr = std::shared_ptr<User>;
 
@@ -87,6 +87,5 @@ class UserManager : public host::Behaviour {
     static void ForgetCredentials();
     static void AddFetchedUser(const nlohmann::json& element);
 
-    static inline UserManager* instance = nullptr;
     static inline State state;
 };

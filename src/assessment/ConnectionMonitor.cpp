@@ -30,7 +30,7 @@ float ConnectionMonitor::MaxPing() {
 }
 
 void ConnectionMonitor::OnCreate() {
-    instance = this;
+    ReplaceInstance();
     pings.clear();
 }
 
@@ -44,7 +44,7 @@ void ConnectionMonitor::OnStart() {
 void ConnectionMonitor::OnDestroy() {
     // A monitor removed while it holds the app must not leave the game clock stopped.
     clockHold.Release();
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 host::Routine ConnectionMonitor::_Probe(std::string address) {

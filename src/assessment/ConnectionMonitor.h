@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/Behaviour.h"
 #include "host/core/ClockHold.h"
+#include "host/core/SingleInstance.h"
 
 namespace host {
 class HostObject;
@@ -14,9 +14,10 @@ namespace KrelbyLabs {
 
 // Holds the app behind a no-network panel (game clock stopped, touches blocked) while the network is
 // required and missing, and reports ping times to analytics once a minute.
-class ConnectionMonitor : public host::Behaviour {
+class ConnectionMonitor : public host::SingleInstance<ConnectionMonitor> {
   public:
     static void SetRequireInternet(bool value);
+    // The latest monitor created.
     static ConnectionMonitor* Instance() { return instance; }
     static float AveragePing();
     static float MaxPing();
@@ -42,7 +43,6 @@ class ConnectionMonitor : public host::Behaviour {
     void HoldOrRelease();
     void SendPingData();
 
-    static inline ConnectionMonitor* instance = nullptr;
     static inline std::vector<int> pings;  // whole milliseconds of the probes since the last report
 
     bool requireInternet = false;

@@ -53,24 +53,18 @@ ContentManager::ContentManager()
       phonics(PhonicsCatalogue::DefaultPhonics()) {}
 
 void ContentManager::OnCreate() {
-    if (instance && instance != this) {
-        duplicate = true;
-        host::HostObject::Destroy(*this);
-        return;
-    }
-    instance = this;
-    host::HostObject::DontDestroyOnLoad(Object());
+    if (!RegisterInstance()) return;
     if (defaultWords.empty()) defaultWords = DefaultWords::Load();
 }
 
 // The fetch waits for the start so that the scene's settings (the address among them) are applied.
 void ContentManager::OnStart() {
-    if (!duplicate) GetContent();
+    if (IsInstance()) GetContent();
 }
 
 void ContentManager::OnDestroy() {
-    if (instance != this) return;
-    instance = nullptr;
+    if (!IsInstance()) return;
+    UnregisterInstance();
     contentFetched = false;
 }
 

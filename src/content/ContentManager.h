@@ -11,14 +11,14 @@
 #include "content/Word.h"
 #include "content/WordRequest.h"
 #include "host/audio/AudioClip.h"
-#include "host/core/Behaviour.h"
 #include "host/core/HostEvent.h"
+#include "host/core/SingleInstance.h"
 #include "host/ui/Picture.h"
 
 // The process-wide word content manager: fetches word lists (keeping the last good one in the
 // preference store), deals words under phonics constraints, downloads word pictures, and holds the
 // catalogue of phonics and sets.
-class ContentManager : public host::Behaviour {
+class ContentManager : public host::SingleInstance<ContentManager> {
   public:
     static constexpr const char* LatestContentKey = "LatestContent";
 
@@ -37,7 +37,6 @@ class ContentManager : public host::Behaviour {
 
     ContentManager();
 
-    static inline ContentManager* instance = nullptr;
     static inline bool contentFetched = false;
     static inline host::HostEvent<std::string, std::shared_ptr<host::Picture>> OnSpriteDownloaded;
     static inline host::HostEvent<std::string, std::shared_ptr<host::AudioClip>> OnAudioDownloaded;
@@ -86,6 +85,5 @@ class ContentManager : public host::Behaviour {
     host::Routine Deal(PhonicID covered, PhonicID mustContain, WordPtr& dealt);
     host::Routine _FetchImage(std::string id, std::string url);
 
-    bool duplicate = false;
     static inline WordRequest lastRequest = 0;
 };

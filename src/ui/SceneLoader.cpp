@@ -9,26 +9,16 @@
 #include "host/platform/Messenger.h"
 #include "host/ui/Image.h"
 
-SceneLoader* SceneLoader::instance = nullptr;
-
-SceneLoader& SceneLoader::Instance() {
-    if (!instance) host::HostObject::Create("_SceneLoader").AddComponent<SceneLoader>();
-    return *instance;
-}
-
 void SceneLoader::OnCreate() {
-    if (instance && instance != this) {
-        host::HostObject::Destroy(Object());
+    if (!RegisterInstance()) {
+        host::HostObject::Destroy(Object());  // the copy's overlay goes with it
         return;
     }
-    instance = this;
-    host::HostObject* root = &Object();
-    while (root->Parent()) root = root->Parent();
-    host::HostObject::DontDestroyOnLoad(*root);
+    host::HostObject::DontDestroyOnLoad(Object());  // the whole tree it belongs to, overlay included
 }
 
 void SceneLoader::OnEnable() {
-    if (instance != this) return;
+    if (!IsInstance()) return;
     loadListener = host::Messenger::AddListener<std::string>(
         "LoadScene", std::function<void(std::string)>([this](std::string name) { LoadScene(name); }));
     fadeListener = host::Messenger::AddListener<std::string, host::Color>(
@@ -45,7 +35,7 @@ void SceneLoader::OnDisable() {
 }
 
 void SceneLoader::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 void SceneLoader::LoadScene(const std::string& sceneName) {

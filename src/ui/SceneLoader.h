@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/core/Behaviour.h"
 #include "host/core/Event.h"
+#include "host/core/SingleInstance.h"
 #include "host/ui/Color.h"
 
 namespace host {
@@ -14,14 +14,13 @@ class Image;
 // run together with its object tree (and its overlay); a loader that a later scene brings along
 // removes itself. While a fade runs its overlay takes every press, and a second fade asked for
 // meanwhile (a double tap) is ignored, so one tap never loads a scene twice.
-class SceneLoader : public host::Behaviour {
+class SceneLoader : public host::SingleInstance<SceneLoader> {
   public:
     host::Image* fadeSprite = nullptr;  // the full-screen overlay
     float fadeTime = 0.6f;
 
-    // The loader; a bare one (no overlay) on a new "_SceneLoader" object when none exists.
-    static SceneLoader& Instance();
-    static SceneLoader* instance;
+    // Instance(): the loader; a bare one (no overlay) on a new object of this name when none exists.
+    static constexpr const char* InstanceObjectName = "_SceneLoader";
 
     void LoadScene(const std::string& sceneName);
     // The colour's alpha is ignored.

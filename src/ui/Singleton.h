@@ -4,16 +4,20 @@
 #include <string>
 #include <typeinfo>
 
-#include "host/core/Behaviour.h"
 #include "host/core/HostObject.h"
+#include "host/core/HostScopedValue.h"
 #include "host/core/Log.h"
+#include "host/core/SingleInstance.h"
 #include "host/core/TypeName.h"
 
 // The single instance of a behaviour type T (T derives from Singleton<T>): found in the loaded
 // objects or created to survive scene loads. Once an instance is destroyed (at the latest when
-// the app ends), none is created again.
+// the app ends), none is created again in this run of the host. It keeps its instance where every
+// process-wide manager does; only the lookup differs.
 template <typename T>
-class Singleton : public host::Behaviour {
+class Singleton : public host::SingleInstance<T> {
+    using Base = host::SingleInstance<T>;
+
   public:
     static T* Instance() {
         if (applicationIsQuitting) {
@@ -22,45 +26,37 @@ class Singleton : public host::Behaviour {
             return nullptr;
         }
         std::lock_guard<std::recursive_mutex> guard(_lock);
-        if (!_instance) {
+        if (!Base::instance) {
             auto found = host::HostObject::FindObjectsOfType<T>();
-            if (!found.empty()) _instance = found.front();
+            if (!found.empty()) Base::instance = found.front();
             if (found.size() > 1) {
                 host::Log::Error(
                     "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
                     "Reopenning the scene might fix it.");
-                return _instance;
+                return Base::instance;
             }
-            if (!_instance) {
-                host::HostObject& object = host::HostObject::Create("~" + TypeName());
-                _instance = &object.AddComponent<T>();
-                host::HostObject::DontDestroyOnLoad(object);
+            if (!Base::instance) {
+                Base::instance = &Base::CreateInstanceObject("~" + TypeName());
+                host::HostObject::DontDestroyOnLoad(Base::instance->Object());
                 host::Log::Info("[Singleton] An instance of " + TypeName() + " is needed in the scene, so '" +
-                                object.Name() + "' was created with DontDestroyOnLoad.");
+                                Base::instance->Object().Name() + "' was created with DontDestroyOnLoad.");
             } else {
-                host::Log::Info("[Singleton] Using instance already created: " + _instance->Object().Name());
+                host::Log::Info("[Singleton] Using instance already created: " + Base::instance->Object().Name());
             }
         }
-        return _instance;
-    }
-
-    // A new host starts a new run of the app (tests create one per case).
-    static void ResetState() {
-        _instance = nullptr;
-        applicationIsQuitting = false;
+        return Base::instance;
     }
 
   protected:
     void OnDestroy() override {
-        if (_instance == this) _instance = nullptr;
+        Base::UnregisterInstance();
         applicationIsQuitting = true;
     }
 
   private:
     static std::string TypeName() { return host::TypeName(typeid(T)); }
 
-    static inline T* _instance = nullptr;
     // Recursive: a T whose creation hooks ask for Instance() re-enters on the same thread.
     static inline std::recursive_mutex _lock;
-    static inline bool applicationIsQuitting = false;
+    static inline host::HostScopedValue<bool> applicationIsQuitting{false};
 };

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "host/core/Behaviour.h"
 #include "host/core/HostEvent.h"
+#include "host/core/SingleInstance.h"
 
 // Watches the back key once per frame and tells whoever is subscribed at that moment. One
 // instance lives from the first scene to the end of the run.
-class SwipeManager : public host::Behaviour {
+class SwipeManager : public host::SingleInstance<SwipeManager> {
   public:
-    static SwipeManager* instance;
     // Raised once per press, on the frame the key goes down.
     static inline host::HostEvent<> OnReturnButtonDetected;
 

@@ -22,18 +22,11 @@ namespace {
 class SingletonTest : public ::testing::Test {
   protected:
     SingletonTest() {
-        StoreHandOff::ResetState();
-        SelfReferring::ResetState();
         host::SceneManager::Register("Title", [] { host::HostObject::Create("TitleRoot"); });
         host::SceneManager::Register("Listen", [] { host::HostObject::Create("ListenRoot"); });
         host::SceneManager::Register("WithStore",
                                      [] { host::HostObject::Create("Store").AddComponent<StoreHandOff>(); });
     }
-    ~SingletonTest() override {
-        StoreHandOff::ResetState();
-        SelfReferring::ResetState();
-    }
-
     void Load(const std::string& scene) {
         host::SceneManager::LoadScene(scene);
         host.RunFrames(1);

@@ -16,23 +16,17 @@
 namespace Quorvel {
 
 void ContentManager::OnCreate() {
-    if (instance && instance != this) {
-        duplicate = true;
-        host::HostObject::Destroy(*this);
-        return;
-    }
-    instance = this;
-    host::HostObject::DontDestroyOnLoad(Object());
+    RegisterInstance();
 }
 
 // Fetching waits for the start so that the scene's count setting is applied first.
 void ContentManager::OnStart() {
-    if (!duplicate) FetchContent(categoryFetchCount);
+    if (IsInstance()) FetchContent(categoryFetchCount);
 }
 
 void ContentManager::OnDestroy() {
-    if (instance != this) return;
-    instance = nullptr;
+    if (!IsInstance()) return;
+    UnregisterInstance();
     categories.clear();
 }
 

@@ -6,20 +6,19 @@
 
 #include "content/quorvel/Category.h"
 #include "host/audio/AudioClip.h"
-#include "host/core/Behaviour.h"
 #include "host/core/HostEvent.h"
+#include "host/core/SingleInstance.h"
 #include "host/ui/Picture.h"
 
 namespace Quorvel {
 
 // The general category content manager: fetches a batch of items for this app, deals them one at a
 // time at random, and downloads pictures and audio for them.
-class ContentManager : public host::Behaviour {
+class ContentManager : public host::SingleInstance<ContentManager> {
   public:
     bool contentFetched = false;
     int categoryFetchCount = 30;
 
-    static inline ContentManager* instance = nullptr;
     static inline std::vector<CategoryPtr> categories;
     static inline host::HostEvent<std::string, std::shared_ptr<host::Picture>> OnSpriteDownloaded;
     static inline host::HostEvent<std::shared_ptr<host::AudioClip>, std::string> OnAudioDownloaded;
@@ -49,8 +48,6 @@ class ContentManager : public host::Behaviour {
     host::Routine _NextSentence();
     host::Routine _FetchImage(std::string id, std::string url, double delaySeconds);
     host::Routine _FetchAudio(std::string id, std::string url);
-
-    bool duplicate = false;
 };
 
 }  // namespace Quorvel
