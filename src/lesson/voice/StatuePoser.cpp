@@ -1,0 +1,14 @@
+#include "lesson/voice/StatuePoser.h"
+
+#include "host/anim/Animator.h"
+#include "host/core/HostObject.h"
+#include "host/util/Random.h"
+
+void StatuePoser::OnEnable() {
+    // Poses are given after the poser is added (its first enabling): nothing to strike yet.
+    if (poses.empty()) return;
+    auto* animator = Object().GetComponentInChildren<host::Animator>();
+    if (!animator) return;
+    const Pose& pose = poses[static_cast<size_t>(host::Random::Range(0, static_cast<int>(poses.size())))];
+    animator->Play(pose.state, 0, pose.normalizedTime);
+}
