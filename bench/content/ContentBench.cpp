@@ -7,6 +7,7 @@
 #include <set>
 
 #include "content/ContentManager.h"
+#include "content/DefaultWords.h"
 #include "content/TTSManager.h"
 #include "host/backend/HeadlessHost.h"
 #include "host/core/HostObject.h"
@@ -147,6 +148,19 @@ void BM_RefetchRateOfLocalWordContent(benchmark::State& state) {
     state.counters["undealt_words"] = missing;
 }
 BENCHMARK(BM_RefetchRateOfLocalWordContent)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// Reading the packaged default words with their pictures and clips, as the content manager does when
+// it is created (so within one frame at start).
+void BM_LoadPackagedDefaultWords(benchmark::State& state) {
+    BenchHost bench;
+    host::Paths::SetResourceDir(zibbo::testsupport::BuildResourceDir());
+    size_t words = 0;
+    for (auto _ : state) words = DefaultWords::Load().size();
+    state.counters["words"] = static_cast<double>(words);
+    host::Paths::SetResourceDir({});
+    if (words == 0) state.SkipWithError("no packaged default words in the build's resources");
+}
+BENCHMARK(BM_LoadPackagedDefaultWords)->Unit(benchmark::kMillisecond);
 
 // Speech for a short word through the local services: request, synthesis, MP3 encoding, JSON,
 // temporary file and MP3 decoding. "fresh" speaks a different word each time (the service

@@ -54,7 +54,7 @@ ContentManager::ContentManager()
 
 void ContentManager::OnCreate() {
     if (!RegisterInstance()) return;
-    if (defaultWords.empty()) defaultWords = DefaultWords::Load();
+    StartRoutine(_LoadDefaultWords());
 }
 
 // The fetch waits for the start so that the scene's settings (the address among them) are applied.
@@ -104,6 +104,20 @@ WordRequest ContentManager::GetWords(int count, PhonicRef coveredPhonics, std::v
 
 void ContentManager::FetchImage(const std::string& id, const std::string& url) {
     if (auto* manager = Require("FetchImage")) manager->StartRoutine(manager->_FetchImage(id, url));
+}
+
+// Reading all the packaged pictures and clips at once would hold up a frame for some 70 ms, so a few
+// words are read each frame. A scene that configures its own default words keeps them.
+host::Routine ContentManager::_LoadDefaultWords() {
+    co_await host::NextFrame{};
+    if (!defaultWords.empty()) co_return;
+    int inFrame = 0;
+    for (const auto& entry : DefaultWords::Entries()) {
+        if (auto word = DefaultWords::LoadWord(entry)) defaultWords.push_back(std::move(word));
+        if (++inFrame < defaultWordsPerFrame) continue;
+        inFrame = 0;
+        co_await host::NextFrame{};
+    }
 }
 
 host::Routine ContentManager::_GetContent() {

@@ -29,7 +29,8 @@ class ContentManager : public host::SingleInstance<ContentManager> {
     std::vector<SetPtr> sets;
     std::vector<Phonic> phonics;
     // Words with packaged pictures and sounds, offered while the device has no network and dealt
-    // when no word of the pool can meet a request.
+    // when no word of the pool can meet a request. Read from the packaged list over the first frames
+    // unless the scene configures its own.
     std::vector<WordPtr> defaultWords;
     // The pool that words are dealt from; every import replaces it.
     std::vector<WordPtr> words;
@@ -76,6 +77,7 @@ class ContentManager : public host::SingleInstance<ContentManager> {
     void ReportCoverage() const;
     WordPtr DefaultWord(const PhonicID& covered, const PhonicID& mustContain) const;
 
+    host::Routine _LoadDefaultWords();
     host::Routine _GetContent();
     host::Routine _GetWord(PhonicRef coveredPhonics, PhonicRef mustContain, WordRequest request);
     host::Routine _GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain,
@@ -84,6 +86,8 @@ class ContentManager : public host::SingleInstance<ContentManager> {
     // copy of a packaged word.
     host::Routine Deal(PhonicID covered, PhonicID mustContain, WordPtr& dealt);
     host::Routine _FetchImage(std::string id, std::string url);
+
+    static constexpr int defaultWordsPerFrame = 4;
 
     static inline WordRequest lastRequest = 0;
 };

@@ -12,34 +12,39 @@ const std::string logPrefix = "Content manager: packaged default words: ";
 
 }  // namespace
 
-std::vector<WordPtr> DefaultWords::Load(const std::string& resource) {
+nlohmann::json DefaultWords::Entries(const std::string& resource) {
     auto text = host::PackagedResources::LoadText(resource);
     if (!text) {
         host::Log::Warning(logPrefix + resource + " is not packaged; no default words");
-        return {};
+        return nlohmann::json::array();
     }
     auto json = nlohmann::json::parse(*text, nullptr, false);
     const auto* categories = Word::ContentElements(json);
     if (!categories) {
         host::Log::Warning(logPrefix + resource + " is not a word list; no default words");
-        return {};
+        return nlohmann::json::array();
     }
+    return *categories;
+}
+
+std::vector<WordPtr> DefaultWords::Load(const std::string& resource) {
     std::vector<WordPtr> words;
-    for (const auto& element : *categories) {
-        if (auto word = element.is_object() ? LoadWord(element) : nullptr) words.push_back(std::move(word));
+    for (const auto& entry : Entries(resource)) {
+        if (auto word = LoadWord(entry)) words.push_back(std::move(word));
     }
     return words;
 }
 
-WordPtr DefaultWords::LoadWord(const nlohmann::json& element) {
-    auto word = Word::FromContent(element);
+WordPtr DefaultWords::LoadWord(const nlohmann::json& entry) {
+    if (!entry.is_object()) return nullptr;
+    auto word = Word::FromContent(entry);
     word->illustration = PackagedMedia::Picture(word->imageURL);
     if (!word->illustration) {
         host::Log::Warning(logPrefix + "no picture \"" + word->imageURL + "\" for \"" + word->Text() + "\"; left out");
         return nullptr;
     }
-    auto audio = element.find("audio");
-    if (audio != element.end() && audio->is_string()) word->audio = PackagedMedia::Clip(audio->get<std::string>());
+    auto audio = entry.find("audio");
+    if (audio != entry.end() && audio->is_string()) word->audio = PackagedMedia::Clip(audio->get<std::string>());
     if (!word->audio) host::Log::Warning(logPrefix + "no clip for \"" + word->Text() + "\"");
     return word;
 }

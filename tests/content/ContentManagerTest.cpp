@@ -229,10 +229,10 @@ TEST_F(ContentTest, EntriesBeyondTheRequiredListComeFromTheWholePoolWithoutRepea
 TEST_F(ContentTest, ARequestNoListedWordCanMeetGetsACopyOfAPackagedWordAfterOneRefetch) {
     ScriptedWords endpoint;
     auto& manager = AddManager(endpoint.Url());
-    ASSERT_TRUE(host.RunUntilReal([] { return ContentManager::contentFetched; }, 10));
     auto car = std::make_shared<Word>("car", "car", "Pictures/Words/car.png", std::vector<std::string>{"ck", "ar"});
     car->illustration = host::Picture::Create(2, 2);
     manager.defaultWords = {car};
+    ASSERT_TRUE(host.RunUntilReal([] { return ContentManager::contentFetched; }, 10));
     host::LogCapture log;
     auto words = DealList(2, {PhonicID::ar(), PhonicID::s()}, 10);
     ASSERT_EQ(words.size(), 2u);
@@ -252,8 +252,8 @@ TEST_F(ContentTest, ARequestNoListedWordCanMeetGetsACopyOfAPackagedWordAfterOneR
 TEST_F(ContentTest, ARequestNoWordAtAllCanMeetEndsWithAnEmptyWord) {
     ScriptedWords endpoint;
     auto& manager = AddManager(endpoint.Url());
+    manager.defaultWords = {std::make_shared<Word>("sun", "sun", "", std::vector<std::string>{"s", "u", "n"})};
     ASSERT_TRUE(host.RunUntilReal([] { return ContentManager::contentFetched; }, 10));
-    manager.defaultWords.clear();
     host::LogCapture log;
     auto words = DealList(1, {PhonicID::ar()}, 10);
     ASSERT_EQ(words.size(), 1u);

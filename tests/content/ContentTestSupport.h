@@ -52,7 +52,8 @@ class ContentTest : public ::testing::Test {
     }
     ~ContentTest() override { host::Network::SetForcedReachability(std::nullopt); }
 
-    // The manager as a scene would hold it; its fetch starts with the first frame.
+    // The manager as a scene would hold it; its fetch starts with the first frame, and so does the
+    // reading of the packaged default words unless the test sets its own before that frame.
     ContentManager& AddManager(const std::string& wordsUrl) {
         auto& manager = host::HostObject::Create("ContentManager").AddComponent<ContentManager>();
         manager.wordsURL = wordsUrl;

@@ -77,15 +77,35 @@ TEST_F(DefaultWordsTest, AMissingOrDamagedResourceGivesNoWordsAndAWarning) {
     }
 }
 
-TEST_F(DefaultWordsTest, TheManagerOffersThePackagedWordsOffline) {
+// A few words a frame, so that no frame waits for all the pictures and clips.
+TEST_F(DefaultWordsTest, TheManagerReadsThePackagedWordsOverSeveralFramesAndOffersThemOffline) {
+    auto list = nlohmann::json::array();
+    for (int i = 0; i < 10; ++i) {
+        std::string text = "sun" + std::to_string(i);
+        WritePicture("Pictures/Words/" + text + ".png");
+        list.push_back(Entry(text, {"s", "u", "n"}, "Pictures/Words/" + text + ".png", ""));
+    }
+    Write(DefaultWords::Resource, nlohmann::json{{"categories", list}}.dump());
+    host::Network::SetForcedReachability(host::NetworkReachability::NotReachable);
+    auto& manager = AddManager("http://127.0.0.1:9/unused");
+    EXPECT_TRUE(manager.defaultWords.empty()) << "nothing is read while the manager is created";
+    host.RunFrames(2);
+    EXPECT_GT(manager.defaultWords.size(), 0u);
+    EXPECT_LT(manager.defaultWords.size(), 10u);
+    ASSERT_TRUE(host.RunUntil([&] { return manager.defaultWords.size() == 10; }, 1));
+    ASSERT_EQ(&ContentManager::Words(), &manager.defaultWords);
+    for (const auto& word : ContentManager::Words()) EXPECT_TRUE(word->DataLoaded()) << word->Text();
+}
+
+TEST_F(DefaultWordsTest, DefaultWordsTheSceneConfiguresAreKept) {
     WritePicture("Pictures/Words/sun.png");
     Write(DefaultWords::Resource,
           nlohmann::json{{"categories", {Entry("sun", {"s", "u", "n"}, "Pictures/Words/sun.png", "")}}}.dump());
-    host::Network::SetForcedReachability(host::NetworkReachability::NotReachable);
     auto& manager = AddManager("http://127.0.0.1:9/unused");
-    ASSERT_EQ(manager.defaultWords.size(), 1u);
-    ASSERT_EQ(ContentManager::Words().size(), 1u);
-    EXPECT_TRUE(ContentManager::Words()[0]->DataLoaded());
+    auto own = std::make_shared<Word>("cat", "cat", "", std::vector<std::string>{"ck", "a", "t"});
+    manager.defaultWords = {own};
+    host.RunFrames(10);
+    EXPECT_EQ(manager.defaultWords, std::vector<WordPtr>{own});
 }
 
 }  // namespace
