@@ -1,5 +1,11 @@
 #include "AppOptions.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -7,58 +13,117 @@
 
 namespace {
 
+// Empty when the value was taken, else why not.
+using Setter = std::function<std::string(AppOptions&, const std::string&)>;
+
 struct OptionSpec {
     const char* name;
-    const char* value;  // nullptr: a flag
+    const char* value;  // nullptr: a flag, which may still be given "yes" or "no"
     const char* help;
-    std::function<bool(AppOptions&, const std::string&)> set;
+    Setter set;
 };
 
-bool ToDouble(const std::string& text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0' && out >= 0;
+std::string ToFlag(const std::string& text, bool& out) {
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* yes : {"yes", "true", "1"}) {
+        if (lower == yes) return out = true, "";
+    }
+    for (const char* no : {"no", "false", "0"}) {
+        if (lower == no) return out = false, "";
+    }
+    return "say yes or no (yes/no/true/false/1/0), not \"" + text + "\"";
 }
 
-bool ToSize(const std::string& text, int& w, int& h) {
+std::string ToSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value > AppOptions::MaxAfterSeconds) {
+        return "SECONDS must be a number from 0 to " + std::to_string(static_cast<int>(AppOptions::MaxAfterSeconds)) +
+               ", not \"" + text + "\"";
+    }
+    out = value;
+    return "";
+}
+
+bool ToSide(std::string_view text, int& out) {
+    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return code == std::errc() && end == text.data() + text.size() && out > 0 && out <= AppOptions::MaxSide;
+}
+
+std::string ToSize(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    w = std::atoi(text.substr(0, x).c_str());
-    h = std::atoi(text.substr(x + 1).c_str());
-    return w > 0 && h > 0;
+    int width = 0, height = 0;
+    if (x == std::string::npos || !ToSide(std::string_view(text).substr(0, x), width) ||
+        !ToSide(std::string_view(text).substr(x + 1), height)) {
+        return "WxH must be two sizes from 1 to " + std::to_string(AppOptions::MaxSide) + " pixels, not \"" + text +
+               "\"";
+    }
+    w = width;
+    h = height;
+    return "";
+}
+
+// "~" and "~user" at the start of a path, as a shell would expand them; config-file values and
+// "--data=~/x" never meet a shell.
+std::string ToPath(const std::string& text, std::string& out) {
+    if (!text.starts_with("~")) return out = text, "";
+    const auto slash = text.find('/');
+    const std::string user = text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    const std::string rest = slash == std::string::npos ? "" : text.substr(slash);
+    const char* home = user.empty() ? std::getenv("HOME") : nullptr;
+    if (!home || !*home) {
+        const passwd* entry = user.empty() ? getpwuid(getuid()) : getpwnam(user.c_str());
+        if (!entry) return "no home folder for \"~" + user + "\" in \"" + text + "\"";
+        home = entry->pw_dir;
+    }
+    out = home + rest;
+    return "";
+}
+
+Setter Path(std::string AppOptions::*field) {
+    return [field](AppOptions& o, const std::string& v) { return ToPath(v, o.*field); };
+}
+
+Setter Text(std::string AppOptions::*field) {
+    return [field](AppOptions& o, const std::string& v) { return o.*field = v, std::string(); };
+}
+
+Setter Flag(bool AppOptions::*field) {
+    return [field](AppOptions& o, const std::string& v) { return ToFlag(v, o.*field); };
 }
 
 const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs{
-        {"help", nullptr, "show this text", [](AppOptions& o, const std::string&) { return o.help = true; }},
-        {"data", "DIR", "persistent data folder (default $XDG_DATA_HOME/zibbo)",
-         [](AppOptions& o, const std::string& v) { return o.dataDir = v, true; }},
-        {"resources", "DIR", "packaged resources folder (default: the build's)",
-         [](AppOptions& o, const std::string& v) { return o.resourceDir = v, true; }},
-        {"fonts", "DIR", "folder with Andika-Regular.ttf and its faces",
-         [](AppOptions& o, const std::string& v) { return o.fontDir = v, true; }},
+        {"help", nullptr, "show this text", Flag(&AppOptions::help)},
+        {"data", "DIR", "persistent data folder (default $XDG_DATA_HOME/zibbo)", Path(&AppOptions::dataDir)},
+        {"resources", "DIR", "packaged resources folder (default: the build's)", Path(&AppOptions::resourceDir)},
+        {"fonts", "DIR", "folder with Andika-Regular.ttf and its faces", Path(&AppOptions::fontDir)},
         {"services", "URL", "use the services at this origin (http://host:port) instead of starting local ones",
-         [](AppOptions& o, const std::string& v) { return o.servicesUrl = v, true; }},
-        {"assessment-url", "URL", "assessment service base address (ends in v1/)",
-         [](AppOptions& o, const std::string& v) { return o.assessmentUrl = v, true; }},
-        {"maker-url", "URL", "maker API base address",
-         [](AppOptions& o, const std::string& v) { return o.makerUrl = v, true; }},
-        {"word-content-url", "URL", "word content address",
-         [](AppOptions& o, const std::string& v) { return o.wordContentUrl = v, true; }},
-        {"ads-url", "URL", "house advert list address",
-         [](AppOptions& o, const std::string& v) { return o.adsUrl = v, true; }},
+         Text(&AppOptions::servicesUrl)},
+        {"assessment-url", "URL", "assessment service base address (ends in v1/)", Text(&AppOptions::assessmentUrl)},
+        {"maker-url", "URL", "maker API base address", Text(&AppOptions::makerUrl)},
+        {"word-content-url", "URL", "word content address", Text(&AppOptions::wordContentUrl)},
+        {"ads-url", "URL", "house advert list address", Text(&AppOptions::adsUrl)},
         {"trusted-ca", "FILE", "also trust the CA certificate(s) in this PEM file for HTTPS",
-         [](AppOptions& o, const std::string& v) { return o.trustedCaFile = v, true; }},
-        {"headless", nullptr, "run without a window",
-         [](AppOptions& o, const std::string&) { return o.headless = true; }},
-        {"screenshot", "FILE", "draw offscreen and write the picture as PNG (with --after), then quit",
-         [](AppOptions& o, const std::string& v) { return o.screenshot = v, true; }},
+         Path(&AppOptions::trustedCaFile)},
+        {"headless", nullptr, "run without a window", Flag(&AppOptions::headless)},
+        {"screenshot", "FILE",
+         "draw offscreen and write the picture as PNG (with --after), then quit; uses a fresh data folder "
+         "unless --data is given",
+         Path(&AppOptions::screenshot)},
         {"after", "SECONDS", "how long to run before the screenshot (or before quitting)",
-         [](AppOptions& o, const std::string& v) { return ToDouble(v, o.after); }},
+         [](AppOptions& o, const std::string& v) { return ToSeconds(v, o.after); }},
         {"size", "WxH", "window or screenshot size in pixels (default 1280x720)",
          [](AppOptions& o, const std::string& v) { return ToSize(v, o.width, o.height); }},
     };
     return specs;
+}
+
+const OptionSpec* Find(const std::string& name) {
+    const auto& specs = Specs();
+    const auto it = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& o) { return name == o.name; });
+    return it == specs.end() ? nullptr : &*it;
 }
 
 std::string Trim(const std::string& s) {
@@ -84,25 +149,26 @@ std::string AppOptions::Usage() {
         std::string left = std::string("  --") + option.name + (option.value ? std::string(" ") + option.value : "");
         out << left << std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') << option.help << "\n";
     }
-    out << "Settings may also be written as \"name = value\" lines in " << ConfigFile().string() << ".\n";
+    out << "Flags also take a value: --headless=no. Settings may also be written as \"name = value\" lines in "
+        << ConfigFile().string() << ".\n";
     return out.str();
 }
 
 bool AppOptions::Apply(const std::string& name, const std::string& value, bool hasValue, std::string& error) {
-    for (const auto& option : Specs()) {
-        if (name != option.name) continue;
-        if (option.value && !hasValue) {
-            error = "--" + name + " needs " + option.value;
-            return false;
-        }
-        if (!option.set(*this, value)) {
-            error = "--" + name + ": not a valid " + (option.value ? option.value : "value") + ": " + value;
-            return false;
-        }
-        return true;
+    const OptionSpec* option = Find(name);
+    if (!option) {
+        error = "unknown option --" + name;
+        return false;
     }
-    error = "unknown option --" + name;
-    return false;
+    if (option->value && !hasValue) {
+        error = "--" + name + " needs " + option->value;
+        return false;
+    }
+    if (const std::string refused = option->set(*this, option->value || hasValue ? value : "yes"); !refused.empty()) {
+        error = "--" + name + ": " + refused;
+        return false;
+    }
+    return true;
 }
 
 bool AppOptions::ReadConfigFile(const std::filesystem::path& file, std::string& error) {
@@ -122,10 +188,7 @@ bool AppOptions::ReadConfigFile(const std::filesystem::path& file, std::string& 
     return true;
 }
 
-bool AppOptions::Parse(int argc, char** argv, std::string& error) {
-    if (auto file = ConfigFile(); !file.empty() && std::filesystem::exists(file) && !ReadConfigFile(file, error)) {
-        return false;
-    }
+bool AppOptions::ReadArguments(int argc, char** argv, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (!arg.starts_with("--")) {
@@ -138,15 +201,23 @@ bool AppOptions::Parse(int argc, char** argv, std::string& error) {
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
             hasValue = true;
-        } else {
-            for (const auto& option : Specs()) {
-                if (name == option.name && option.value && i + 1 < argc) {
-                    value = argv[++i];
-                    hasValue = true;
-                }
-            }
+        } else if (const OptionSpec* option = Find(name); option && option->value && i + 1 < argc) {
+            value = argv[++i];
+            hasValue = true;
         }
         if (!Apply(name, value, hasValue, error)) return false;
+        dataOnCommandLine |= name == "data";
+    }
+    return true;
+}
+
+bool AppOptions::Parse(int argc, char** argv, std::string& error) {
+    if (auto file = ConfigFile(); !file.empty() && std::filesystem::exists(file)) ReadConfigFile(file, configError);
+    if (!ReadArguments(argc, argv, error)) return false;
+    // A broken config file must not hide the help that explains how to mend it.
+    if (!configError.empty() && !help) {
+        error = configError;
+        return false;
     }
     if (!screenshot.empty() && after <= 0) after = 1.0;
     return true;

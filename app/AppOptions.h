@@ -7,8 +7,13 @@
 // The app's settings. One table drives both the command line and the config file
 // ($XDG_CONFIG_HOME/zibbo/zibbo.conf: "name = value" lines, "#" comments); the command line wins.
 struct AppOptions {
+    // Longer runs than a day are a typing slip; a count of frames for them would not fit either.
+    static constexpr double MaxAfterSeconds = 24 * 60 * 60;
+    static constexpr int MaxSide = 16384;
+
     bool help = false;
     std::string dataDir;        // default: the XDG data directory + "/zibbo"
+    bool dataOnCommandLine = false;
     std::string resourceDir;    // default: the build's generated resources
     std::string fontDir;        // default: Andika from fonts-sil-andika
     std::string servicesUrl;    // origin of every service ("http://host:port"); set: no local services
@@ -22,6 +27,8 @@ struct AppOptions {
     double after = 0;
     int width = 1280;
     int height = 720;
+    // A fault in the config file; with --help the usage is still shown and this beside it.
+    std::string configError;
 
     // Reads the config file (if any), then the arguments. On a bad option `error` says why.
     bool Parse(int argc, char** argv, std::string& error);
@@ -32,4 +39,5 @@ struct AppOptions {
   private:
     bool Apply(const std::string& name, const std::string& value, bool hasValue, std::string& error);
     bool ReadConfigFile(const std::filesystem::path& file, std::string& error);
+    bool ReadArguments(int argc, char** argv, std::string& error);
 };

@@ -1,6 +1,8 @@
 #include "host/backend/HeadlessHost.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "host/audio/Audio.h"
@@ -16,13 +18,18 @@ HeadlessHost::HeadlessHost(double step) : step(step) {
 
 HeadlessHost::~HeadlessHost() = default;
 
-void HeadlessHost::RunFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Step(step);
+void HeadlessHost::RunFrames(long long frames) {
+    for (long long i = 0; i < frames; ++i) Step(step);
+}
+
+long long HeadlessHost::FramesIn(double seconds) const {
+    // Past this a count of frames would not fit, and the run would never end anyway.
+    constexpr double longest = 1e15;
+    return std::isfinite(seconds) && seconds > 0 ? std::llround(std::min(seconds / step, longest)) : 0;
 }
 
 void HeadlessHost::RunSeconds(double seconds) {
-    int frames = static_cast<int>(seconds / step + 0.5);
-    RunFrames(frames);
+    RunFrames(FramesIn(seconds));
 }
 
 bool HeadlessHost::RunUntil(const std::function<bool()>& predicate, double maxSeconds) {

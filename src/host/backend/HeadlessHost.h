@@ -16,7 +16,9 @@ class HeadlessHost : public Host {
     ~HeadlessHost() override;
 
     double StepSeconds() const { return step; }
-    void RunFrames(int frames);
+    void RunFrames(long long frames);
+    // The frames that make up `seconds` of virtual time (0 for a negative or endless time).
+    long long FramesIn(double seconds) const;
     void RunSeconds(double seconds);
     // Runs frames until the predicate holds or the virtual time limit passes; true if it held.
     // With real I/O in flight (HTTP to a local service) each frame also yields the thread briefly
