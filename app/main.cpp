@@ -4,11 +4,13 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "AppOptions.h"
 #include "PlaceholderTitle.h"
+#include "StartupCheck.h"
 #include "StartupReport.h"
 #include "assessment/KrelbyManager.h"
 #include "assessment/SSLCertificateHelper.h"
@@ -23,13 +25,20 @@
 #include "host/util/BuildSettings.h"
 #include "host/util/Paths.h"
 #include "host/util/ServiceProcess.h"
+#include "host/util/TempFolder.h"
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
+// The signal that asked the app to stop, 0 while none did. Every run mode checks it each frame.
+volatile std::sig_atomic_t stopSignal = 0;
 
-void RequestStop(int) {
-    stopRequested = true;
+void RequestStop(int signal) {
+    stopSignal = signal;
+}
+
+// What a run ends with when a signal stopped it, as shells expect: 128 + the signal.
+int StoppedStatus() {
+    return 128 + stopSignal;
 }
 
 // The default address with its scheme, host and port replaced by `origin`.
@@ -59,6 +68,17 @@ void ApplyFolders(const AppOptions& options) {
     if (!options.fontDir.empty()) host::FontLibrary::SetDirectory(options.fontDir);
 }
 
+// Says what keeps the app from starting: in a box on screen for a window run, and always on stderr.
+bool ReportProblems(const AppOptions& options) {
+    const auto problems = StartupProblems();
+    std::string text;
+    for (const auto& problem : problems) text += (text.empty() ? "" : "\n\n") + problem;
+    if (problems.empty()) return false;
+    std::cerr << "zibbo: " << text << "\n";
+    if (options.screenshot.empty() && !options.headless) host::SdlHost::ShowError("Zibbo Phonics cannot start", text);
+    return true;
+}
+
 // The start-up manager survives every scene; the first scene carries it.
 void CreateStartup() {
     auto& startup = host::HostObject::Create("KrelbyManager");
@@ -76,9 +96,18 @@ void LoadFirstScene() {
 int RunScreenshot(const AppOptions& options) {
     host::HeadlessHost host;
     LoadFirstScene();
-    host.RunSeconds(options.after);
+    const long long frames = host.FramesIn(options.after);
+    for (long long i = 0; i < frames && !stopSignal; ++i) host.RunFrames(1);
+    if (stopSignal) {
+        std::cerr << "zibbo: stopped before the screenshot was taken\n";
+        return StoppedStatus();
+    }
     host::OffscreenTarget target(options.width, options.height);
-    if (!target.IsValid()) return 1;
+    if (!target.IsValid()) {
+        host::Log::Error("App: cannot draw a picture of " + std::to_string(options.width) + "x" +
+                         std::to_string(options.height));
+        return 1;
+    }
     host::UiSystem::Draw(target.Draw());
     auto picture = target.Capture();
     if (!picture || !picture->SavePng(options.screenshot)) {
@@ -89,35 +118,43 @@ int RunScreenshot(const AppOptions& options) {
     return 0;
 }
 
+bool RanLongEnough(const AppOptions& options, std::chrono::steady_clock::time_point start) {
+    return options.after > 0 &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= options.after;
+}
+
 int RunHeadless(const AppOptions& options) {
     host::HeadlessHost host;
     LoadFirstScene();
     const auto start = std::chrono::steady_clock::now();
     const auto step = std::chrono::duration<double>(host.StepSeconds());
-    while (!stopRequested && !host.QuitRequested()) {
+    while (!stopSignal && !host.QuitRequested() && !RanLongEnough(options, start)) {
         host.RunFrames(1);
         std::this_thread::sleep_for(step);
-        const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (options.after > 0 && ran >= options.after) break;
     }
-    return 0;
+    return stopSignal ? StoppedStatus() : 0;
 }
 
-// False when no window could be opened (no display).
-bool RunWindow(const AppOptions& options) {
+// Empty when no window could be opened (no display).
+std::optional<int> RunWindow(const AppOptions& options) {
     host::SdlHost::Options window;
     window.width = options.width;
     window.height = options.height;
     host::SdlHost host(window);
-    if (!host.IsValid()) return false;
+    if (!host.IsValid()) return std::nullopt;
     LoadFirstScene();
     const auto start = std::chrono::steady_clock::now();
-    while (!stopRequested && !host.QuitRequested()) {
-        host.Frame();
-        const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (options.after > 0 && ran >= options.after) break;
-    }
-    return true;
+    while (!stopSignal && !host.QuitRequested() && !RanLongEnough(options, start)) host.Frame();
+    return stopSignal ? StoppedStatus() : 0;
+}
+
+int Run(const AppOptions& options) {
+    if (!options.screenshot.empty()) return RunScreenshot(options);
+    if (options.headless) return RunHeadless(options);
+    if (auto status = RunWindow(options)) return *status;
+    // Without a display the app still starts, so its services and start-up can be seen working.
+    std::cerr << "zibbo: no window could be opened (no display?); running headless, stop with Ctrl-C\n";
+    return RunHeadless(options);
 }
 
 }  // namespace
@@ -131,11 +168,21 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << AppOptions::Usage();
+        if (!options.configError.empty()) std::cerr << "zibbo: " << options.configError << "\n";
         return 0;
     }
-    ApplyFolders(options);
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
+
+    // A screenshot must not change a family's real profiles and settings: it gets a data folder of
+    // its own unless one is named on the command line.
+    std::optional<host::TempFolder> screenshotData;
+    if (!options.screenshot.empty() && !options.dataOnCommandLine) {
+        screenshotData.emplace("zibbo-screenshot");
+        options.dataDir = screenshotData->Path();
+    }
+    ApplyFolders(options);
+    if (ReportProblems(options)) return 1;
 
     host::ServiceProcess services;
     if (!options.HasRemoteAddresses()) {
@@ -145,11 +192,5 @@ int main(int argc, char** argv) {
     }
     PointServicesAt(options, options.HasRemoteAddresses() ? options.servicesUrl : services.Origin());
     if (!options.trustedCaFile.empty()) host::BuildSettings::Set("trustedCaFile", options.trustedCaFile);
-
-    if (!options.screenshot.empty()) return RunScreenshot(options);
-    if (options.headless) return RunHeadless(options);
-    if (RunWindow(options)) return 0;
-    // Without a display the app still starts, so its services and start-up can be seen working.
-    std::cerr << "zibbo: no window could be opened (no display?); running headless, stop with Ctrl-C\n";
-    return RunHeadless(options);
+    return Run(options);
 }

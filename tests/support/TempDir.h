@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/util/TempFolder.h"
+
 namespace zibbo::testsupport {
 
 // Whether a TempDir also points the process's home and XDG folders into itself.
@@ -21,12 +23,12 @@ class TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& Path() const { return path; }
+    const std::string& Path() const { return folder.Path(); }
 
   private:
     void Redirect(const char* variable, const std::string& subfolder);
 
-    std::string path;
+    host::TempFolder folder;
     std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment;
 };
 

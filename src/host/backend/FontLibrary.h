@@ -15,6 +15,7 @@ class FontLibrary {
     static const std::filesystem::path& DefaultDirectory();
     // The folder holding <Family>-Regular.ttf, -Bold.ttf, -Italic.ttf and -BoldItalic.ttf.
     static void SetDirectory(const std::filesystem::path& directory, const std::string& family = "Andika");
+    static const std::filesystem::path& Directory() { return directory; }
     // nullptr (and one error line) when no face can be opened.
     static _TTF_Font* Get(bool bold, bool italic, int pixelSize);
     static void CloseAll();

@@ -82,6 +82,10 @@ SdlHost::SdlHost(const Options& opts) : options(opts) {
     lastCounter = SDL_GetPerformanceCounter();
 }
 
+bool SdlHost::ShowError(const std::string& title, const std::string& message) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
+
 SdlHost::~SdlHost() {
     Audio::Reset();
     renderer.reset();

@@ -91,6 +91,8 @@ class Store {
         dirty.clear();
     }
 
+    bool IsOpen() const { return db != nullptr; }
+
     bool Save() {
         if (dirty.empty()) return true;
         if (db == nullptr) {
@@ -286,6 +288,13 @@ bool Prefs::Save() {
     std::lock_guard lock(store.mutex);
     store.EnsureOpen();
     return store.Save();
+}
+
+bool Prefs::IsPersistent() {
+    auto& store = State();
+    std::lock_guard lock(store.mutex);
+    store.EnsureOpen();
+    return store.IsOpen();
 }
 
 void Prefs::Reload() {

@@ -23,6 +23,8 @@ class Prefs {
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     static bool Save();
+    // False when the file could not be opened and the store lives in memory only.
+    static bool IsPersistent();
 
     // Drops the in-memory table and reads the file again (tests use it to simulate a restart;
     // it also follows a change of Paths::DataDir()).

@@ -31,10 +31,15 @@ bool ServiceProcess::Start(const std::string& binary, const std::vector<std::str
     }
     std::vector<std::string> command{binary, "--port", "0"};
     command.insert(command.end(), args.begin(), args.end());
+    const pid_t parent = getpid();
     pid = fork();
     if (pid == 0) {
-        // The services must not outlive their parent, even if it crashes.
+        // The services must not outlive their parent, even if it crashes (or died before this line).
         prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        // A group of its own: Ctrl-C in a terminal reaches the parent alone, which then stops the
+        // services after its own last requests, instead of both stopping at once.
+        setpgid(0, 0);
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);

@@ -9,7 +9,7 @@ namespace host {
 
 // The local zibbo-services program as a child process on a free loopback port: started with its
 // arguments, its address read from the line it prints, stopped (and waited for) when this object
-// goes. The child gets SIGTERM if this process dies first.
+// goes. The child runs in a process group of its own and gets SIGTERM if this process dies first.
 class ServiceProcess {
   public:
     ServiceProcess() = default;

@@ -60,6 +60,7 @@ TEST_F(PrefsTest, SavedValuesSurviveReloadWithTheirTypes) {
     Prefs::SetInt("KY_deviceId", -42);
     Prefs::SetFloat("volume", 0.25f);
     ASSERT_TRUE(Prefs::Save());
+    EXPECT_TRUE(Prefs::IsPersistent());
 
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetString("email"), "parent@example.org");
@@ -130,6 +131,7 @@ TEST_F(PrefsTest, AFileThatCannotBeOpenedIsLeftAloneAndSaveFails) {
     Prefs::SetString("email", "parent@example.org");
     EXPECT_EQ(Prefs::GetString("email"), "parent@example.org");
     EXPECT_FALSE(Prefs::Save());
+    EXPECT_FALSE(Prefs::IsPersistent());
     EXPECT_TRUE(HasError(log));
     EXPECT_TRUE(fs::is_directory(File() / "inside"));
     EXPECT_TRUE(KeptAside().empty());
