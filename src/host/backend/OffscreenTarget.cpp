@@ -13,7 +13,7 @@ OffscreenTarget::OffscreenTarget(int width, int height) {
         Log::Error(std::string("Renderer: cannot create an offscreen surface: ") + SDL_GetError());
         return;
     }
-    renderer = std::make_unique<SdlRenderer>(sdlRenderer);
+    renderer = std::make_unique<SdlRenderer>(sdlRenderer, surface);
 }
 
 OffscreenTarget::~OffscreenTarget() {

@@ -46,8 +46,9 @@ SDL_Surface* RenderBlock(const TextLayout& layout, int pixelSize) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* softwareSurface) : renderer(renderer) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (softwareSurface && SoftwareBlit::CanDrawInto(*softwareSurface)) surface = softwareSurface;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -86,7 +87,11 @@ void SdlRenderer::FillRect(const Rect& rect, Color color) {
     }
     SDL_SetRenderDrawColor(renderer, color.R8(), color.G8(), color.B8(), color.A8());
     SDL_FRect r{rect.x + transform.tx, rect.y + transform.ty, rect.width, rect.height};
+    // An opaque fill replaces what is below: no blending, which the software renderer does per pixel.
+    const bool opaque = color.A8() == 255;
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer, &r);
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::SetClip(const std::optional<Rect>& value) {
@@ -96,25 +101,28 @@ void SdlRenderer::SetClip(const std::optional<Rect>& value) {
         SDL_RenderSetClipRect(renderer, nullptr);
         return;
     }
+    const SDL_Rect r = ClipPixels();
+    SDL_RenderSetClipRect(renderer, &r);
+}
+
+SDL_Rect SdlRenderer::ClipPixels() const {
+    if (!clip) return {0, 0, Width(), Height()};
     // Whole pixels that the rectangle covers at least half of, as the fill rules draw them.
     const int left = static_cast<int>(std::lround(clip->x)), top = static_cast<int>(std::lround(clip->y));
     const int right = static_cast<int>(std::lround(clip->x + clip->width));
     const int bottom = static_cast<int>(std::lround(clip->y + clip->height));
     // SDL treats an empty clip rectangle as none, so a clip that hides everything keeps one pixel
     // off the target instead.
-    SDL_Rect r =
-        right > left && bottom > top ? SDL_Rect{left, top, right - left, bottom - top} : SDL_Rect{-2, -2, 1, 1};
-    SDL_RenderSetClipRect(renderer, &r);
+    return right > left && bottom > top ? SDL_Rect{left, top, right - left, bottom - top} : SDL_Rect{-2, -2, 1, 1};
 }
 
 void SdlRenderer::DrawPicture(const std::shared_ptr<Picture>& picture, uint64_t revision, const Rect& rect, Color tint,
                               const SliceBorder& border, float borderScale) {
     if (!picture || tint.a <= 0) return;
-    SDL_Texture* texture = PictureTexture(picture, revision);
-    if (!texture) return;
-    SetTint(texture, tint);
+    const Cached* entry = PictureEntry(picture, revision);
+    if (!entry) return;
     if (border.IsEmpty()) {
-        Copy(texture, nullptr, rect);
+        DrawPiece(*entry, {0, 0, picture->Width(), picture->Height()}, rect, tint);
         return;
     }
     // Nine pieces: source columns/rows by the border in picture pixels, destination by the scaled border.
@@ -133,9 +141,26 @@ void SdlRenderer::DrawPicture(const std::shared_ptr<Picture>& picture, uint64_t 
                          static_cast<int>(sy[row + 1] - sy[row])};
             const Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (src.w <= 0 || src.h <= 0 || dst.width <= 0 || dst.height <= 0) continue;
-            Copy(texture, &src, dst);
+            DrawPiece(*entry, src, dst, tint);
         }
     }
+}
+
+void SdlRenderer::DrawPiece(const Cached& entry, const SDL_Rect& source, const Rect& rect, Color tint) {
+    if (!surface) {
+        SetTint(entry.texture, tint);
+        Copy(entry.texture, &source, rect);
+        return;
+    }
+    // What SDL queued so far lands first, so the picture goes over it.
+    SDL_RenderFlush(renderer);
+    const Transform2D place{rect.width / source.w,
+                            0,
+                            0,
+                            rect.height / source.h,
+                            rect.x - source.x * rect.width / source.w,
+                            rect.y - source.y * rect.height / source.h};
+    SoftwareBlit::Draw(*surface, ClipPixels(), entry.premultiplied, source, transform * place, tint);
 }
 
 void SdlRenderer::DrawText(const TextRequest& request, const Rect& rect, float alpha) {
@@ -200,23 +225,26 @@ std::shared_ptr<Picture> SdlRenderer::ReadPixels() const {
     return picture;
 }
 
-SDL_Texture* SdlRenderer::PictureTexture(const std::shared_ptr<Picture>& picture, uint64_t revision) {
+const SdlRenderer::Cached* SdlRenderer::PictureEntry(const std::shared_ptr<Picture>& picture, uint64_t revision) {
     std::string key = std::to_string(reinterpret_cast<uintptr_t>(picture.get()));
     auto it = pictures.find(key);
     // A different picture may reuse a freed one's address: the weak pointer tells them apart.
     if (it != pictures.end() && (it->second.source.lock() != picture || it->second.revision != revision)) {
-        SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         pictures.erase(it);
         it = pictures.end();
     }
     if (it == pictures.end()) {
-        SDL_Texture* texture = Upload(*picture);
-        if (!texture) return nullptr;
-        it =
-            pictures.emplace(key, Cached{texture, picture->Width(), picture->Height(), revision, picture, frame}).first;
+        Cached entry{nullptr, {}, picture->Width(), picture->Height(), revision, picture, frame};
+        if (surface) {
+            entry.premultiplied = SoftwareBlit::Premultiply(*picture);
+        } else if (!(entry.texture = Upload(*picture))) {
+            return nullptr;
+        }
+        it = pictures.emplace(key, std::move(entry)).first;
     }
     it->second.lastUsed = frame;
-    return it->second.texture;
+    return &it->second;
 }
 
 SDL_Texture* SdlRenderer::Upload(const Picture& picture) {
@@ -261,7 +289,7 @@ const SdlRenderer::Cached* SdlRenderer::TextTexture(const TextRequest& request) 
         if (!texture) return nullptr;
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        it = texts.emplace(std::move(key), Cached{texture, w, h, 0, {}, frame}).first;
+        it = texts.emplace(std::move(key), Cached{texture, {}, w, h, 0, {}, frame}).first;
     }
     it->second.lastUsed = frame;
     return &it->second;
@@ -270,7 +298,7 @@ const SdlRenderer::Cached* SdlRenderer::TextTexture(const TextRequest& request) 
 void SdlRenderer::Evict(std::unordered_map<std::string, Cached>& cache) {
     for (auto it = cache.begin(); it != cache.end();) {
         if (frame - it->second.lastUsed > kKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = cache.erase(it);
         } else {
             ++it;

@@ -1,0 +1,97 @@
+#include "host/backend/SoftwareBlit.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/ui/Picture.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint32_t kRedBlue = 0x00FF00FF;
+
+// a + (b - a) · f / 256 for the four bytes at once (two per 32-bit lane pair).
+uint32_t Mix(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t rb = (((a & kRedBlue) * (256 - f) + (b & kRedBlue) * f) >> 8) & kRedBlue;
+    const uint32_t ag = (((a >> 8) & kRedBlue) * (256 - f) + ((b >> 8) & kRedBlue) * f) & ~kRedBlue;
+    return rb | ag;
+}
+
+// Every byte times m / 256.
+uint32_t Scale(uint32_t p, uint32_t m) {
+    return (((p & kRedBlue) * m >> 8) & kRedBlue) | ((((p >> 8) & kRedBlue) * m) & ~kRedBlue);
+}
+
+// Per-channel tint of a premultiplied pixel: each byte times its own factor / 256.
+uint32_t Tint(uint32_t p, const uint32_t (&m)[4]) {
+    const uint32_t b = (p & 0xFF) * m[0] >> 8, g = ((p >> 8) & 0xFF) * m[1] >> 8;
+    const uint32_t r = ((p >> 16) & 0xFF) * m[2] >> 8, a = (p >> 24) * m[3] >> 8;
+    return b | g << 8 | r << 16 | a << 24;
+}
+
+uint32_t Factor(float channel) {
+    return static_cast<uint32_t>(std::clamp(channel, 0.0f, 1.0f) * 256.0f + 0.5f);
+}
+
+}  // namespace
+
+SoftwareBlit::Premultiplied SoftwareBlit::Premultiply(const Picture& picture) {
+    Premultiplied out{std::vector<uint32_t>(static_cast<size_t>(picture.Width()) * picture.Height()), picture.Width(),
+                      picture.Height()};
+    const uint8_t* rgba = picture.Pixels().data();
+    for (size_t i = 0; i < out.pixels.size(); ++i, rgba += 4) {
+        const uint32_t a = rgba[3];
+        const auto premultiply = [a](uint32_t c) { return (c * a + 127) / 255; };
+        out.pixels[i] = a << 24 | premultiply(rgba[0]) << 16 | premultiply(rgba[1]) << 8 | premultiply(rgba[2]);
+    }
+    return out;
+}
+
+bool SoftwareBlit::CanDrawInto(const SDL_Surface& surface) {
+    return surface.format->format == SDL_PIXELFORMAT_ARGB8888 || surface.format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+void SoftwareBlit::Draw(SDL_Surface& target, const SDL_Rect& clip, const Premultiplied& image, const SDL_Rect& source,
+                        const Transform2D& toScreen, Color tint) {
+    const auto inverse = toScreen.Inverse();
+    if (!inverse || source.w <= 0 || source.h <= 0) return;
+    const Rect bounds = toScreen.Bounds({static_cast<float>(source.x), static_cast<float>(source.y),
+                                         static_cast<float>(source.w), static_cast<float>(source.h)});
+    const int left = std::max({clip.x, 0, static_cast<int>(std::floor(bounds.x))});
+    const int top = std::max({clip.y, 0, static_cast<int>(std::floor(bounds.y))});
+    const int right = std::min({clip.x + clip.w, target.w, static_cast<int>(std::ceil(bounds.x + bounds.width))});
+    const int bottom = std::min({clip.y + clip.h, target.h, static_cast<int>(std::ceil(bounds.y + bounds.height))});
+    const uint32_t factors[4] = {Factor(tint.b * tint.a), Factor(tint.g * tint.a), Factor(tint.r * tint.a),
+                                 Factor(tint.a)};
+    const bool plain = factors[0] == 256 && factors[1] == 256 && factors[2] == 256;
+    const float u0 = static_cast<float>(source.x), v0 = static_cast<float>(source.y);
+    const float u1 = u0 + source.w, v1 = v0 + source.h;
+    const int lastX = source.x + source.w - 1, lastY = source.y + source.h - 1;
+    for (int y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + y * target.pitch);
+        // Pixel centres, mapped back into the picture.
+        Vec2 at = inverse->Apply({left + 0.5f, y + 0.5f});
+        for (int x = left; x < right; ++x, at.x += inverse->a, at.y += inverse->b) {
+            if (at.x < u0 || at.x >= u1 || at.y < v0 || at.y >= v1) continue;
+            // Texel centres sit at half-pixels; outside them the edge texel is repeated.
+            const float tu = std::clamp(at.x - 0.5f, u0, static_cast<float>(lastX));
+            const float tv = std::clamp(at.y - 0.5f, v0, static_cast<float>(lastY));
+            const int ix = static_cast<int>(tu), iy = static_cast<int>(tv);
+            const int nx = std::min(ix + 1, lastX), ny = std::min(iy + 1, lastY);
+            const uint32_t fx = static_cast<uint32_t>((tu - ix) * 256), fy = static_cast<uint32_t>((tv - iy) * 256);
+            const uint32_t* upper = &image.pixels[static_cast<size_t>(iy) * image.width];
+            const uint32_t* lower = &image.pixels[static_cast<size_t>(ny) * image.width];
+            if ((upper[ix] | upper[nx] | lower[ix] | lower[nx]) == 0) continue;  // the clear margins of a part
+            uint32_t pixel = Mix(Mix(upper[ix], upper[nx], fx), Mix(lower[ix], lower[nx], fx), fy);
+            pixel = plain ? Scale(pixel, factors[3]) : Tint(pixel, factors);
+            const uint32_t alpha = pixel >> 24;
+            if (alpha == 0) continue;
+            row[x] = alpha == 255 ? pixel : pixel + Scale(row[x], 256 - (alpha + (alpha >> 7)));
+        }
+    }
+}
+
+}  // namespace host
