@@ -1,5 +1,6 @@
 #include "PlaceholderTitle.h"
 
+#include "TitleMascot.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/core/SceneManager.h"
@@ -84,6 +85,7 @@ void PlaceholderTitle::Build() {
           {1700, 100});
 
     auto& title = root.AddComponent<PlaceholderTitle>();
+    title.mascot = TitleMascot::Create(root, {0.19f, 0.05f}, 560);
     host::Button& play = PlainButton(root, "Play", "Play", kPlay, 84);
     play.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0.5f}, {0, -140}, {520, 180});
     title.playLabel = play.Object().FindChild("Label")->GetComponent<host::Text>();
@@ -109,6 +111,7 @@ void PlaceholderTitle::OnPlay() {
     ++plays;
     host::Log::Info("Title: Play pressed (" + std::to_string(plays) + ")");
     if (playLabel) playLabel->text = plays % 2 ? "Let's go!" : "Play";
+    if (mascot) mascot->Greet();
 }
 
 void PlaceholderTitle::ShowAbout(bool shown) {

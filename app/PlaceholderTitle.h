@@ -8,9 +8,10 @@ class Button;
 class HostObject;
 class Text;
 }  // namespace host
+class TitleMascot;
 
-// The title screen the app shows until the lesson scenes take over: the name, a Play button that
-// answers, and an about view with the credits (the back key closes it).
+// The title screen the app shows until the lesson scenes take over: the name, Zibbo, a Play button
+// that answers (Zibbo greets the child), and an about view with the credits (the back key closes it).
 class PlaceholderTitle : public host::Behaviour {
   public:
     static constexpr const char* SceneName = "Title";
@@ -19,6 +20,7 @@ class PlaceholderTitle : public host::Behaviour {
 
     host::Text* playLabel = nullptr;
     host::HostObject* aboutPanel = nullptr;
+    TitleMascot* mascot = nullptr;
 
     void OnPlay();
     void ShowAbout(bool shown);
