@@ -1,18 +1,16 @@
 #include "TitleMascot.h"
 
+#include "content/PackagedMedia.h"
 #include "host/anim/Animator.h"
-#include "host/audio/AudioFileLoad.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/HostObject.h"
-#include "host/core/Log.h"
 #include "host/stage/Figure.h"
 #include "host/stage/Stage.h"
-#include "host/util/PackagedResources.h"
 
 namespace {
 
-constexpr const char* kHello = "Audio/Zibbo/hi.wav";
-constexpr const char* kQuestion = "Audio/VO/are you ready zibbo.wav";
+constexpr const char* kHello = "Audio/Zibbo/hi";
+constexpr const char* kQuestion = "Audio/VO/are you ready zibbo";
 
 }  // namespace
 
@@ -34,31 +32,15 @@ void TitleMascot::Greet() {
     StartRoutine(_Greet());
 }
 
-host::Routine TitleMascot::LoadClip(const std::string& resource, std::shared_ptr<host::AudioClip>& clip) {
-    clip = nullptr;
-    const auto file = host::PackagedResources::Find(resource);
-    if (!file) {
-        host::Log::Warning("Title: no packaged clip " + resource);
-        co_return;
-    }
-    auto load = host::AudioFileLoad::Start(*file);
-    co_await *load;
-    clip = load->Clip();
-    if (!clip) host::Log::Warning("Title: cannot read " + resource + ": " + load->ReadError() + load->DecodeError());
-}
-
 host::Routine TitleMascot::_Greet() {
     greeting = true;
     host::Animator& animator = figure->GetAnimator();
     host::AudioSource& voice = figure->Voice();
-    std::shared_ptr<host::AudioClip> clip;
-    co_await LoadClip(kHello, clip);
-    voice.SetClip(clip);
+    voice.SetClip(PackagedMedia::Clip(kHello));
     animator.SetTrigger("hi");
     co_await host::WaitSeconds{animator.ClipLength("hi")};
-    co_await LoadClip(kQuestion, clip);
-    if (clip) {
-        voice.SetClip(clip);
+    if (auto question = PackagedMedia::Clip(kQuestion)) {
+        voice.SetClip(std::move(question));
         voice.Play();
         co_await host::WaitWhile{[&voice] { return voice.IsPlaying(); }};
     }

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "host/core/Behaviour.h"
 #include "host/core/Subscription.h"
 #include "host/ui/Geometry.h"
 
 namespace host {
-class AudioClip;
 class Figure;
 class HostObject;
 }  // namespace host
@@ -31,8 +27,6 @@ class TitleMascot : public host::Behaviour {
 
   private:
     host::Routine _Greet();
-    // A packaged clip, read off the main thread; nullptr (logged) when it cannot be read.
-    host::Routine LoadClip(const std::string& resource, std::shared_ptr<host::AudioClip>& clip);
 
     host::Subscription speak;
     bool greeting = false;

@@ -9,12 +9,10 @@
 #include "host/backend/OffscreenTarget.h"
 #include "host/core/HostObject.h"
 #include "host/stage/Figure.h"
-#include "host/stage/Stage.h"
 #include "host/ui/Canvas.h"
-#include "host/ui/Image.h"
-#include "host/ui/RectTransform.h"
 #include "host/ui/UiFactory.h"
 #include "host/ui/UiSystem.h"
+#include "support/MascotScene.h"
 #include "support/SpeechFixture.h"
 
 namespace {
@@ -52,14 +50,7 @@ BENCHMARK(BM_AnimatorStep100Parts)->Unit(benchmark::kMicrosecond);
 // Zibbo on a 1280 × 720 stage saying a line (real speech, looped), as the lesson shows him.
 struct TalkingStage {
     TalkingStage() {
-        host::Canvas::SetScreenSize(1280, 720);
-        auto& canvas = host::UiFactory::CreateCanvas("Canvas");
-        canvas.referenceResolution = {1920, 1080};
-        host::UiFactory::CreateImage(canvas.Object(), "Background", host::Color::FromBytes(255, 244, 214))
-            .Rect()
-            .Stretch();
-        auto& stage = host::Stage::Create(canvas.Object());
-        zibbo = stage.AddFigure("Mascot/Zibbo", {0.3f, 0.08f}, 620);
+        zibbo = zibbo::testsupport::MascotScene::Build({1280, 720}, {1920, 1080}, {0.3f, 0.08f}, 620).zibbo;
         if (!zibbo) return;
         using zibbo::testsupport::SpeechFixture;
         auto speech = SpeechFixture::ToFloat(SpeechFixture::Spoken("Listen to what Zibbo says and then say it back"));
@@ -103,7 +94,9 @@ long ResidentKilobytes() {
     return 0;
 }
 
-// Memory of the process with the stage up and drawn for a second (pictures at both sizes, textures).
+// Memory of the process with the stage up and drawn for a second (pictures at both sizes, their
+// premultiplied copies): run it alone (--benchmark_filter=Resident), as other benchmarks leave
+// memory behind.
 void BM_MascotStageResidentMemory(benchmark::State& state) {
     const long before = ResidentKilobytes();
     TalkingStage stage;

@@ -8,8 +8,10 @@
 #include "host/core/Log.h"
 #include "host/stage/LipSync.h"
 #include "host/ui/Camera.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/Collider.h"
 #include "host/ui/Physics.h"
+#include "host/ui/UiFactory.h"
 #include "host/util/Paths.h"
 #include "support/TempDir.h"
 

@@ -13,26 +13,20 @@
 #include "host/core/HostObject.h"
 #include "host/stage/Figure.h"
 #include "host/stage/Stage.h"
-#include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
-#include "host/ui/UiFactory.h"
 #include "host/ui/UiSystem.h"
 #include "host/util/Random.h"
+#include "support/MascotScene.h"
 
 // Zibbo from the packaged resources on a stage filling an 800 × 600 cream canvas, 480 units tall.
 class StageTest : public ::testing::Test {
   protected:
     StageTest() {
         host::Random::Seed(11);
-        host::Canvas::SetScreenSize(800, 600);
-        auto& canvas = host::UiFactory::CreateCanvas("Canvas");
-        canvas.referenceResolution = {800, 600};
-        host::UiFactory::CreateImage(canvas.Object(), "Background", host::Color::FromBytes(255, 244, 214))
-            .Rect()
-            .Stretch();
-        stage = &host::Stage::Create(canvas.Object());
-        zibbo = stage->AddFigure("Mascot/Zibbo", {0.5f, 0.06f}, 480);
+        const auto scene = zibbo::testsupport::MascotScene::Build({800, 600}, {800, 600}, {0.5f, 0.06f}, 480);
+        stage = scene.stage;
+        zibbo = scene.zibbo;
     }
 
     std::shared_ptr<host::Picture> Draw(int width = 800, int height = 600) {
