@@ -179,8 +179,7 @@ void ContentManager::ReportCoverage() const {
 
 host::Routine ContentManager::_GetWord(PhonicRef coveredPhonics, PhonicRef mustContain, WordRequest request) {
     co_await host::NextFrame{};
-    WordPtr word;
-    co_await Deal(coveredPhonics | 0, mustContain | 0, word);
+    WordPtr word = co_await Deal(coveredPhonics | 0, mustContain | 0);
     OnNextWord.Invoke(word, request);
 }
 
@@ -192,24 +191,22 @@ host::Routine ContentManager::_GetWords(int count, PhonicRef coveredPhonics, std
     std::vector<WordPtr> list(static_cast<size_t>(std::max(count, 0)));
     for (size_t i = 0; i < list.size(); ++i) {
         PhonicID required = i < mustContain.size() ? mustContain[i] | 0 : PhonicID::None();
-        co_await Deal(coveredPhonics | 0, required, list[i]);
+        list[i] = co_await Deal(coveredPhonics | 0, required);
         OnNextWord.Invoke(list[i], request);
     }
     OnWordListLoaded.Invoke(list, request);
 }
 
-host::Routine ContentManager::Deal(PhonicID covered, PhonicID mustContain, WordPtr& dealt) {
+host::RoutineOf<WordPtr> ContentManager::Deal(PhonicID covered, PhonicID mustContain) {
     auto matching = Matching(words, covered, mustContain);
     if (matching.empty()) {
         co_await _GetContent();
         matching = Matching(words, covered, mustContain);
     }
-    if (matching.empty()) {
-        dealt = DefaultWord(covered, mustContain);
-        co_return;
-    }
-    dealt = Pick(matching);
+    if (matching.empty()) co_return DefaultWord(covered, mustContain);
+    WordPtr dealt = Pick(matching);
     std::erase(words, dealt);
+    co_return dealt;
 }
 
 // A copy, so that unloading the dealt word keeps the packaged one loaded for the next time.
@@ -227,12 +224,10 @@ WordPtr ContentManager::DefaultWord(const PhonicID& covered, const PhonicID& mus
 }
 
 host::Routine ContentManager::_FetchImage(std::string id, std::string url) {
-    std::shared_ptr<host::Picture> picture;
-    std::string error;
-    co_await PictureDownload::Run(url, picture, error);
+    PictureDownload::Outcome download = co_await PictureDownload::Run(url);
     if (OnSpriteDownloaded.Count() == 0) co_return;
-    if (!picture) host::Log::Warning("Download failed: " + error);
-    OnSpriteDownloaded.Invoke(id, picture);
+    if (!download.picture) host::Log::Warning("Download failed: " + download.error);
+    OnSpriteDownloaded.Invoke(id, download.picture);
 }
 
 const Phonic* ContentManager::GetPhonic(const PhonicRef& id) const {

@@ -82,9 +82,9 @@ class ContentManager : public host::SingleInstance<ContentManager> {
     host::Routine _GetWord(PhonicRef coveredPhonics, PhonicRef mustContain, WordRequest request);
     host::Routine _GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain,
                             WordRequest request);
-    // Deals one word into `dealt`: from the pool, from a fresh list when the pool has none, else a
+    // Deals one word: from the pool, from a fresh list when the pool has none, else a
     // copy of a packaged word.
-    host::Routine Deal(PhonicID covered, PhonicID mustContain, WordPtr& dealt);
+    host::RoutineOf<WordPtr> Deal(PhonicID covered, PhonicID mustContain);
     host::Routine _FetchImage(std::string id, std::string url);
 
     static constexpr int defaultWordsPerFrame = 4;

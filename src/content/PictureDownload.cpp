@@ -3,14 +3,12 @@
 #include "content/WebOutcome.h"
 #include "host/net/WebRequest.h"
 
-host::Routine PictureDownload::Run(std::string url, std::shared_ptr<host::Picture>& picture, std::string& error) {
+host::RoutineOf<PictureDownload::Outcome> PictureDownload::Run(std::string url) {
     auto request = host::WebRequest::Get(url);
     request->Send();
     co_await *request;
-    if (!WebOutcome::Succeeded(*request)) {
-        error = WebOutcome::ErrorText(*request);
-        co_return;
-    }
-    picture = host::Picture::Decode(request->Bytes());
-    if (!picture) error = "the answer is not a PNG or JPEG image";
+    if (!WebOutcome::Succeeded(*request)) co_return Outcome{nullptr, WebOutcome::ErrorText(*request)};
+    auto picture = host::Picture::Decode(request->Bytes());
+    if (!picture) co_return Outcome{nullptr, "the answer is not a PNG or JPEG image"};
+    co_return Outcome{std::move(picture), ""};
 }

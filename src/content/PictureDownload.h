@@ -9,7 +9,11 @@
 // Downloads a picture from an absolute address (no authorisation: content addresses are public).
 class PictureDownload {
   public:
-    // Fills `picture`, or leaves it empty and fills `error` when the download fails or the bytes
-    // are not a PNG or JPEG image.
-    static host::Routine Run(std::string url, std::shared_ptr<host::Picture>& picture, std::string& error);
+    struct Outcome {
+        std::shared_ptr<host::Picture> picture;  // empty when the download failed
+        std::string error;                       // why, when it failed
+    };
+
+    // Fails when the download fails or the bytes are not a PNG or JPEG image.
+    static host::RoutineOf<Outcome> Run(std::string url);
 };

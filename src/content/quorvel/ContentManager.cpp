@@ -97,12 +97,10 @@ host::Routine ContentManager::_NextSentence() {
 host::Routine ContentManager::_FetchImage(std::string id, std::string url, double delaySeconds) {
     if (delaySeconds > 0) co_await host::WaitSeconds{delaySeconds};
     host::Log::Info(url);
-    std::shared_ptr<host::Picture> picture;
-    std::string error;
-    co_await PictureDownload::Run(url, picture, error);
+    PictureDownload::Outcome download = co_await PictureDownload::Run(url);
     if (OnSpriteDownloaded.Count() == 0) co_return;
-    if (!picture) host::Log::Warning("Download failed: " + error);
-    OnSpriteDownloaded.Invoke(id, picture);
+    if (!download.picture) host::Log::Warning("Download failed: " + download.error);
+    OnSpriteDownloaded.Invoke(id, download.picture);
 }
 
 host::Routine ContentManager::_FetchAudio(std::string id, std::string url) {

@@ -4,13 +4,12 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "host/core/GameClock.h"
 
 namespace host {
-
-class Routine;
 
 namespace detail {
 // Scheduling state of one started routine, shared by the chain of routines it awaits inline.
@@ -92,75 +91,88 @@ struct WaitDone {
     void await_resume() const noexcept {}
 };
 
-// A resumable routine: lazy, move-only, owns its coroutine frame (destroying it cancels the
-// routine). Started by Behaviour::StartRoutine or awaited inline by another routine.
-class [[nodiscard]] Routine {
-  public:
-    struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+namespace detail {
 
+// What Routine and RoutineOf have in common: the chain they belong to, the routine that awaits
+// them inline, and how they await.
+struct RoutinePromise {
+    RoutineRoot* root = nullptr;
+    std::coroutine_handle<> continuation;
+
+    // Ends the routine: back to the routine that awaited it, or the chain is done.
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
-        void await_resume() const noexcept {}
-    };
-
-    struct promise_type {
-        detail::RoutineRoot* root = nullptr;
-        std::coroutine_handle<> continuation;
-
-        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        FinalAwaiter final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
-        [[noreturn]] void unhandled_exception() noexcept { std::terminate(); }
-
-        template <typename A>
-        decltype(auto) await_transform(A&& awaitable) {
-            using Plain = std::remove_cvref_t<A>;
-            if constexpr (std::same_as<Plain, Routine>) {
-                return std::forward<A>(awaitable).Awaiter();
-            } else if constexpr (Pollable<Plain>) {
-                return WaitDone<Plain>{&awaitable};
-            } else {
-                return std::forward<A>(awaitable);
+        template <typename P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+            auto& promise = h.promise();
+            if (promise.continuation) {
+                promise.root->leaf = promise.continuation;
+                return promise.continuation;
             }
-        }
-    };
-
-    // Awaiting a routine runs it inline: the caller resumes when it finishes.
-    struct InlineAwaiter {
-        Handle child;
-        bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept {
-            child.promise().root = parent.promise().root;
-            child.promise().continuation = parent;
-            parent.promise().root->leaf = child;
-            parent.promise().root->ready = nullptr;
-            return child;
+            promise.root->done = true;
+            return std::noop_coroutine();
         }
         void await_resume() const noexcept {}
     };
 
-    Routine() = default;
-    Routine(Routine&& other) noexcept : handle(std::exchange(other.handle, {})) {}
-    Routine& operator=(Routine&& other) noexcept {
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    [[noreturn]] void unhandled_exception() noexcept { std::terminate(); }
+
+    template <typename A>
+    decltype(auto) await_transform(A&& awaitable) {
+        using Plain = std::remove_cvref_t<A>;
+        if constexpr (requires { typename Plain::InlineAwaitable; }) {
+            return awaitable.Awaiter();
+        } else if constexpr (Pollable<Plain>) {
+            return WaitDone<Plain>{&awaitable};
+        } else {
+            return std::forward<A>(awaitable);
+        }
+    }
+};
+
+// Awaiting a routine runs it inline: the caller resumes when it finishes, with its value if it has one.
+template <typename Promise>
+struct InlineAwaiter {
+    std::coroutine_handle<Promise> child;
+    bool await_ready() const noexcept { return !child || child.done(); }
+    template <typename P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+        child.promise().root = parent.promise().root;
+        child.promise().continuation = parent;
+        parent.promise().root->leaf = child;
+        parent.promise().root->ready = nullptr;
+        return child;
+    }
+    decltype(auto) await_resume() const {
+        if constexpr (requires { child.promise().TakeValue(); }) return child.promise().TakeValue();
+    }
+};
+
+// The owning handle of a routine's frame: move-only, destroying it destroys the frame.
+template <typename Promise>
+class RoutineFrame {
+  public:
+    using Handle = std::coroutine_handle<Promise>;
+
+    RoutineFrame() = default;
+    explicit RoutineFrame(Handle h) : handle(h) {}
+    RoutineFrame(RoutineFrame&& other) noexcept : handle(std::exchange(other.handle, {})) {}
+    RoutineFrame& operator=(RoutineFrame&& other) noexcept {
         if (this != &other) {
             Reset();
             handle = std::exchange(other.handle, {});
         }
         return *this;
     }
-    Routine(const Routine&) = delete;
-    Routine& operator=(const Routine&) = delete;
-    ~Routine() { Reset(); }
+    RoutineFrame(const RoutineFrame&) = delete;
+    RoutineFrame& operator=(const RoutineFrame&) = delete;
+    ~RoutineFrame() { Reset(); }
 
-    bool IsValid() const { return static_cast<bool>(handle); }
-    Handle GetHandle() const { return handle; }
-    InlineAwaiter Awaiter() && { return InlineAwaiter{handle}; }
+    Handle Get() const { return handle; }
 
   private:
-    explicit Routine(Handle h) : handle(h) {}
     void Reset() {
         if (handle) handle.destroy();
         handle = {};
@@ -168,15 +180,49 @@ class [[nodiscard]] Routine {
     Handle handle;
 };
 
-inline std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
-    auto& promise = h.promise();
-    if (promise.continuation) {
-        promise.root->leaf = promise.continuation;
-        return promise.continuation;
-    }
-    promise.root->done = true;
-    return std::noop_coroutine();
-}
+}  // namespace detail
+
+// A resumable routine: lazy, move-only, owns its coroutine frame (destroying it cancels the
+// routine). Started by Behaviour::StartRoutine or awaited inline by another routine.
+class [[nodiscard]] Routine {
+  public:
+    using InlineAwaitable = void;
+    struct promise_type : detail::RoutinePromise {
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        void return_void() noexcept {}
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+
+    bool IsValid() const { return static_cast<bool>(frame.Get()); }
+    Handle GetHandle() const { return frame.Get(); }
+    detail::InlineAwaiter<promise_type> Awaiter() const { return {frame.Get()}; }
+
+  private:
+    explicit Routine(Handle h) : frame(h) {}
+    detail::RoutineFrame<promise_type> frame;
+};
+
+// A routine that ends with a value (`co_return value;`), awaited inline by another routine:
+// `T value = co_await routine;`. The routine that awaits it takes the value.
+template <typename T>
+class [[nodiscard]] RoutineOf {
+  public:
+    using InlineAwaitable = void;
+    struct promise_type : detail::RoutinePromise {
+        std::optional<T> value;
+        RoutineOf get_return_object() { return RoutineOf(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        void return_value(T result) { value = std::move(result); }
+        T TakeValue() { return std::move(*value); }
+    };
+
+    detail::InlineAwaiter<promise_type> Awaiter() const { return {frame.Get()}; }
+
+  private:
+    explicit RoutineOf(std::coroutine_handle<promise_type> h) : frame(h) {}
+    detail::RoutineFrame<promise_type> frame;
+};
 
 // Refers to a started routine; stays valid (and reports done) after the routine ends or stops.
 class RoutineHandle {

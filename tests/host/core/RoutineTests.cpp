@@ -28,6 +28,26 @@ Routine Inner(std::vector<std::string>& trace) {
     trace.push_back("inner end");
 }
 
+// Counts its own destruction, to see which frames are gone.
+struct Witness {
+    int* destroyed;
+    ~Witness() { ++*destroyed; }
+};
+
+// A value that takes two frames, through a nested value routine.
+RoutineOf<std::string> Spelled(int n, int& destroyed) {
+    Witness witness{&destroyed};
+    co_await NextFrame{};
+    co_return std::string(static_cast<size_t>(n), 'a');
+}
+
+RoutineOf<std::string> Greeting(int n, int& destroyed) {
+    Witness witness{&destroyed};
+    std::string spelled = co_await Spelled(n, destroyed);
+    co_await NextFrame{};
+    co_return "b" + spelled;
+}
+
 }  // namespace
 
 TEST(Routine, RunsAtOnceUpToItsFirstWaitThenOncePerFrame) {
@@ -114,6 +134,40 @@ TEST(Routine, AwaitingARoutineRunsItInlineAndResumesTheCallerAfterIt) {
     EXPECT_EQ(runner.trace, (std::vector<std::string>{"outer start", "inner start"}));
     host.RunSeconds(0.5);
     EXPECT_EQ(runner.trace.back(), "outer end");
+}
+
+TEST(Routine, AValueRoutineHandsItsValueToTheRoutineAwaitingIt) {
+    HeadlessHost host;
+    auto& runner = HostObject::Create("runner").AddComponent<Runner>();
+    int destroyed = 0;
+    std::vector<std::string> got;
+    runner.Run([](std::vector<std::string>& out, int& d) -> Routine {
+        out.push_back(co_await Greeting(2, d));
+        auto named = Greeting(0, d);
+        out.push_back(co_await named);
+    }(got, destroyed));
+    host.RunFrames(1);
+    EXPECT_TRUE(got.empty());  // the nested wait and the outer one each take a frame
+    host.RunFrames(1);
+    EXPECT_EQ(got, std::vector<std::string>{"baa"});
+    host.RunFrames(2);
+    EXPECT_EQ(got, (std::vector<std::string>{"baa", "b"}));
+    EXPECT_EQ(destroyed, 4);
+}
+
+TEST(Routine, StoppingTheCallerDestroysTheValueRoutinesItWaitsOn) {
+    HeadlessHost host;
+    auto& runner = HostObject::Create("runner").AddComponent<Runner>();
+    int destroyed = 0;
+    bool resumed = false;
+    auto handle = runner.Run([](int& d, bool& r) -> Routine {
+        co_await Greeting(3, d);
+        r = true;
+    }(destroyed, resumed));
+    runner.StopRoutine(handle);
+    EXPECT_EQ(destroyed, 2);
+    host.RunFrames(3);
+    EXPECT_FALSE(resumed);
 }
 
 TEST(Routine, AwaitingAHandleWaitsForAnIndependentRoutine) {
