@@ -1,2 +1,3 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
+#include "host/net/Transfer.h"

@@ -1,0 +1,2 @@
+#include "host/net/Transfer.h"
+#include "host/net/WebRequest.h"
