@@ -28,7 +28,8 @@ class SpriteLibrary;
 // The first picture of a part is the one it shows at rest; the others are what clips swap in.
 // The figure's own object carries the Animator, the SpriteLibrary, its voice (an AudioSource),
 // the LipSync that follows it and the blink; the tap area carries a collider for ray casts. Its
-// rectangle is `size` canvas units, so animated offsets are in figure units; scale it to fit.
+// rectangle is `size` canvas units, so animated offsets are in figure units; scale it to fit. The
+// figure's own object is the scene's to place: its clips move the parts below it.
 class Figure : public Behaviour {
   public:
     // The figure under `parent`, named after its folder's last part; nullptr (and the fault logged,
