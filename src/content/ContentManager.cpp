@@ -224,10 +224,7 @@ WordPtr ContentManager::DefaultWord(const PhonicID& covered, const PhonicID& mus
 }
 
 host::Routine ContentManager::_FetchImage(std::string id, std::string url) {
-    PictureDownload::Outcome download = co_await PictureDownload::Run(url);
-    if (OnSpriteDownloaded.Count() == 0) co_return;
-    if (!download.picture) host::Log::Warning("Download failed: " + download.error);
-    OnSpriteDownloaded.Invoke(id, download.picture);
+    co_await PictureDownload::Deliver(std::move(id), std::move(url), OnSpriteDownloaded);
 }
 
 const Phonic* ContentManager::GetPhonic(const PhonicRef& id) const {

@@ -1,6 +1,7 @@
 #include "content/PictureDownload.h"
 
 #include "content/WebOutcome.h"
+#include "host/core/Log.h"
 #include "host/net/WebRequest.h"
 
 host::RoutineOf<PictureDownload::Outcome> PictureDownload::Run(std::string url) {
@@ -11,4 +12,11 @@ host::RoutineOf<PictureDownload::Outcome> PictureDownload::Run(std::string url) 
     auto picture = host::Picture::Decode(request->Bytes());
     if (!picture) co_return Outcome{nullptr, "the answer is not a PNG or JPEG image"};
     co_return Outcome{std::move(picture), ""};
+}
+
+host::Routine PictureDownload::Deliver(std::string id, std::string url, Delivery& event) {
+    Outcome download = co_await Run(std::move(url));
+    if (event.Count() == 0) co_return;
+    if (!download.picture) host::Log::Warning("Download failed: " + download.error);
+    event.Invoke(id, download.picture);
 }

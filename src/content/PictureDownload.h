@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/core/Event.h"
 #include "host/core/Routine.h"
 #include "host/ui/Picture.h"
 
@@ -14,6 +15,12 @@ class PictureDownload {
         std::string error;                       // why, when it failed
     };
 
+    // The content managers' picture-delivered event: the id asked for and the picture.
+    using Delivery = host::Event<std::string, std::shared_ptr<host::Picture>>;
+
     // Fails when the download fails or the bytes are not a PNG or JPEG image.
     static host::RoutineOf<Outcome> Run(std::string url);
+    // Downloads the picture and raises `event` with `id` and it, absent on failure (with the warning
+    // "Download failed: " and why). Nothing is raised or logged when nobody listens.
+    static host::Routine Deliver(std::string id, std::string url, Delivery& event);
 };

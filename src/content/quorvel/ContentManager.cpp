@@ -97,10 +97,7 @@ host::Routine ContentManager::_NextSentence() {
 host::Routine ContentManager::_FetchImage(std::string id, std::string url, double delaySeconds) {
     if (delaySeconds > 0) co_await host::WaitSeconds{delaySeconds};
     host::Log::Info(url);
-    PictureDownload::Outcome download = co_await PictureDownload::Run(url);
-    if (OnSpriteDownloaded.Count() == 0) co_return;
-    if (!download.picture) host::Log::Warning("Download failed: " + download.error);
-    OnSpriteDownloaded.Invoke(id, download.picture);
+    co_await PictureDownload::Deliver(std::move(id), std::move(url), OnSpriteDownloaded);
 }
 
 host::Routine ContentManager::_FetchAudio(std::string id, std::string url) {
