@@ -36,8 +36,9 @@ int StateOf(const host::AnimatorController::Layer& layer, const host::AnimatorCo
 
 }  // namespace
 
+// The manager created last is the instance.
 void ZibboAnimationManager::OnCreate() {
-    instance = this;
+    ReplaceInstance();
     animator = Object().GetComponent<host::Animator>();
     audioSource = Object().GetComponent<host::AudioSource>();
     if (!animator || !audioSource) {
@@ -50,7 +51,7 @@ void ZibboAnimationManager::OnCreate() {
 }
 
 void ZibboAnimationManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    UnregisterInstance();
 }
 
 std::vector<ZibboAnimationManager::Animation> ZibboAnimationManager::AnimationsOf(

@@ -7,8 +7,8 @@
 
 #include "host/anim/AnimationClip.h"
 #include "host/audio/AudioClip.h"
-#include "host/core/Behaviour.h"
 #include "host/core/Event.h"
+#include "host/core/SingleInstance.h"
 
 namespace host {
 class Animator;
@@ -19,7 +19,7 @@ class AudioSource;
 // each move into its voice. It never plays that sound itself: the move's clip reaches the keyframe
 // event "Speak" at the moment the mascot speaks. Every play returns the seconds the caller waits.
 // It sits on the figure's own object, beside the figure's animator and voice.
-class ZibboAnimationManager : public host::Behaviour {
+class ZibboAnimationManager : public host::SingleInstance<ZibboAnimationManager> {
   public:
     static constexpr const char* PhonesFolder = "Audio/Phones/";
     static constexpr const char* SoundsFolder = "Audio/Zibbo/";
@@ -31,8 +31,6 @@ class ZibboAnimationManager : public host::Behaviour {
         std::shared_ptr<const host::AnimationClip> clip;
     };
 
-    // The manager created last.
-    static inline ZibboAnimationManager* instance = nullptr;
     static inline const std::array<std::string, 2> approvalTriggers = {"thumbsup", "clap"};
     static inline const std::array<std::string, 3> celebrationTriggers = {"yay", "yipee", "yeehaa"};
 
