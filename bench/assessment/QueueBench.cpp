@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "assessment/KYCommunicationsManager.h"
@@ -35,31 +36,53 @@ QueueEntry Entry(const std::string& path, const std::string& token) {
     return entry;
 }
 
-// AddToQueue with 1,000 entries already queued: the whole queue is written and committed each time.
-// The stored entries come from an earlier run and wait for their child's token, so nothing uploads.
-void BM_EnqueueAndPersistWith1000Queued(benchmark::State& state) {
-    TempDir dir("zibbo-bench-queue", TempEnvironment::Redirect);
+// A manager whose restored queue holds `queued` entries of an earlier run; they wait for their
+// child's token, so nothing uploads.
+void StartWithQueued(const TempDir& dir, int queued) {
     host::Paths::SetDataDir(dir.Path());
     host::Prefs::Reload();
     host::Log::SetStderrLevel(host::LogLevel::Error);
     KrelbyLabs::KYSettings::SetDebugOutput(0);
     auto stored = nlohmann::json::array();
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < queued; ++i) {
         stored.push_back(KrelbyLabs::KYQueueStore::ToJson(
             Entry("file://" + dir.Path() + "/Anna/word" + std::to_string(i) + ".wav", "")));
     }
     KrelbyLabs::KYQueueStore::Save(stored);
-    host::HeadlessHost host;
     KYCommunicationsManager::Instance();
+}
+
+QueueEntry NewEntry(const TempDir& dir, int i) {
+    return Entry("file://" + dir.Path() + "/Anna/new" + std::to_string(i) + ".wav", "");
+}
+
+// AddToQueue, committed at once, with 10, 1,000 or 10,000 entries already queued (the queue grows
+// by one each time). Each change is one journal record, so the cost should not grow with the queue.
+void BM_EnqueueAndPersist(benchmark::State& state) {
+    TempDir dir("zibbo-bench-queue", TempEnvironment::Redirect);
+    host::HeadlessHost host;
+    KYCommunicationsManager::SetLimits({1000000, UINTMAX_MAX});
+    StartWithQueued(dir, static_cast<int>(state.range(0)));
     int i = 0;
-    for (auto _ : state) {
-        // Token-less entries wait too, so the queue only grows by the added entry.
-        benchmark::DoNotOptimize(KYCommunicationsManager::AddToQueue(
-            Entry("file://" + dir.Path() + "/Anna/new" + std::to_string(i++) + ".wav", "")));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(KYCommunicationsManager::AddToQueue(NewEntry(dir, i++)));
     state.counters["queued"] = static_cast<double>(KYCommunicationsManager::Instance().Queue().size());
 }
-BENCHMARK(BM_EnqueueAndPersistWith1000Queued)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnqueueAndPersist)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// The same with the queue at its limit: each addition also drops (and journals the removal of) the
+// oldest entry, and the journal is folded into the stored text now and then; folds are counted in.
+void BM_EnqueueAtTheLimit(benchmark::State& state) {
+    TempDir dir("zibbo-bench-queue-limit", TempEnvironment::Redirect);
+    host::HeadlessHost host;
+    const auto queued = static_cast<size_t>(state.range(0));
+    KYCommunicationsManager::SetLimits({queued, UINTMAX_MAX});
+    StartWithQueued(dir, static_cast<int>(queued));
+    int i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(KYCommunicationsManager::AddToQueue(NewEntry(dir, i++)));
+    state.counters["queued"] = static_cast<double>(KYCommunicationsManager::Instance().Queue().size());
+    KYCommunicationsManager::SetLimits({});
+}
+BENCHMARK(BM_EnqueueAtTheLimit)->Arg(10)->Arg(1000)->Arg(10000)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
 // Uploads 200 one-word clips to the local service and waits for every score.
 void BM_Drain200ClipsAgainstLocalService(benchmark::State& state) {

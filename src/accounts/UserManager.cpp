@@ -114,6 +114,8 @@ void UserManager::Load() {
     std::string text = host::Prefs::GetString(UsersKey);
     if (text.empty()) return;
     if (!ReadRecords(text)) Save();
+    // Uploads restored from an earlier run wait for these profiles' tokens.
+    KYCommunicationsManager::TokensChanged();
 }
 
 bool UserManager::ReadRecords(const std::string& text) {
@@ -229,6 +231,7 @@ bool UserManager::AddUser(const std::string& userName, const std::string& userTo
     if (!state.currentUser) state.currentUser = user;
     OnUsersUpdated.Invoke();
     Save();
+    KYCommunicationsManager::TokensChanged();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <numeric>
 
+#include "assessment/KYCommunicationsManager.h"
 #include "assessment/KYSettings.h"
 #include "host/core/GameClock.h"
 #include "host/core/HostObject.h"
@@ -59,6 +60,7 @@ host::Routine ConnectionMonitor::_Probe(std::string address) {
 
 void ConnectionMonitor::OnFrame() {
     HoldOrRelease();
+    WatchForUploads();
     if (host::GameClock::Time() - lastAnalyticsRecording > analyticsInterval) {
         SendPingData();
         pings.clear();
@@ -80,6 +82,14 @@ void ConnectionMonitor::HoldOrRelease() {
         requireInternet = false;
         clockHold.Release();
     }
+}
+
+// Uploads that failed for want of a network wait out a pause; when it comes back they go at once.
+void ConnectionMonitor::WatchForUploads() {
+    if (!KYCommunicationsManager::HasUploadsToRetry()) return;
+    bool reachable = host::Network::Reachability() != host::NetworkReachability::NotReachable;
+    if (reachable && !wasReachable) KYCommunicationsManager::RetryUploadsNow();
+    wasReachable = reachable;
 }
 
 void ConnectionMonitor::SendPingData() {

@@ -13,7 +13,8 @@ class HostObject;
 namespace KrelbyLabs {
 
 // Holds the app behind a no-network panel (game clock stopped, touches blocked) while the network is
-// required and missing, and reports ping times to analytics once a minute.
+// required and missing, reports ping times to analytics once a minute, and sends uploads that wait
+// for the network as soon as it is back.
 class ConnectionMonitor : public host::SingleInstance<ConnectionMonitor> {
   public:
     static void SetRequireInternet(bool value);
@@ -41,6 +42,7 @@ class ConnectionMonitor : public host::SingleInstance<ConnectionMonitor> {
   private:
     host::Routine _Probe(std::string address);
     void HoldOrRelease();
+    void WatchForUploads();
     void SendPingData();
 
     static inline std::vector<int> pings;  // whole milliseconds of the probes since the last report
@@ -48,6 +50,7 @@ class ConnectionMonitor : public host::SingleInstance<ConnectionMonitor> {
     bool requireInternet = false;
     bool holding = false;  // panel shown and clock stopped
     host::ClockHold clockHold;
+    bool wasReachable = true;  // as last seen while uploads waited to be tried again
     host::Behaviour* raycaster = nullptr;
     double lastAnalyticsRecording = 0;
 };

@@ -1,8 +1,8 @@
 #include "assessment/KYCommunicationsManager.h"
 
-#include <filesystem>
-
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "assessment/KYFileManager.h"
@@ -11,6 +11,7 @@
 #include "assessment/KYResultParser.h"
 #include "assessment/KYSettings.h"
 #include "assessment/KrelbyManager.h"
+#include "host/core/GameClock.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/util/Crypto.h"
@@ -42,12 +43,6 @@ void RaiseIfHeard(ResultDelegate& event, const SubmissionResult& result) {
 
 }  // namespace
 
-int32_t KYCommunicationsManager::UploadIdFor(const std::string& path) {
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : path) hash = (hash ^ c) * 16777619u;
-    return static_cast<int32_t>(hash);
-}
-
 std::string KYCommunicationsManager::BuildUserAgent() {
     std::string model = WithoutParentheses(host::DeviceInfo::Model());
     std::replace(model.begin(), model.end(), ',', '.');
@@ -66,14 +61,13 @@ std::string KYCommunicationsManager::Redacted(std::string line) {
     };
     if (!instance) return line;
     mask(instance->sessionToken);
-    for (const auto& item : instance->krelbyQueue) mask(item.entry.userToken);
+    for (const auto& token : instance->tokensSeen) mask(token);
     return line;
 }
 
-void KYCommunicationsManager::Write(const std::string& line, bool error) {
+void KYCommunicationsManager::Write(const std::string& line, host::LogLevel level) {
     if (!KYSettings::IsLogging(DebugFlag::Communications)) return;
-    KrelbyManager::Write(DebugFlag::Communications, Redacted(line),
-                         error ? host::LogLevel::Error : host::LogLevel::Info);
+    KrelbyManager::Write(DebugFlag::Communications, Redacted(line), level);
 }
 
 // Every failed request is logged as its status and message between the caller's words, then the
@@ -82,7 +76,7 @@ void KYCommunicationsManager::WriteFailure(const std::string& head, const host::
                                            const char* beforeMessage, const char* beforeBody) {
     Write(std::string(prefix) + head + std::to_string(request.Status()) + beforeMessage +
               KYResponseCode::GetErrorMessage(request.Status()) + beforeBody + host::Log::Excerpt(request.Text()),
-          true);
+          host::LogLevel::Error);
 }
 
 void KYCommunicationsManager::OnCreate() {
@@ -90,70 +84,112 @@ void KYCommunicationsManager::OnCreate() {
     Write(std::string(prefix) + "User-agent header - " + userAgent);
     if (!RegisterInstance()) return;
     RestoreQueue();
+    RemoveLeftovers();
 }
 
 void KYCommunicationsManager::OnDestroy() {
     if (!IsInstance()) return;
-    PersistQueue();
-    Write(std::string(prefix) + " " + std::to_string(krelbyQueue.size()) + " queue items saved");
+    krelbyQueue.Fold();
+    Write(std::string(prefix) + " " + std::to_string(krelbyQueue.Items().size()) + " queue items saved");
     UnregisterInstance();
 }
 
 std::vector<QueueEntry> KYCommunicationsManager::Queue() const {
     std::vector<QueueEntry> entries;
-    for (const auto& item : krelbyQueue) entries.push_back(item.entry);
+    for (const auto& item : krelbyQueue.Items()) entries.push_back(item.entry);
     return entries;
 }
 
 void KYCommunicationsManager::SetTokenResolver(TokenResolver resolver) {
     tokenResolver = std::move(resolver);
-    if (instance) instance->StartUploadsIfIdle();
+    TokensChanged();
+}
+
+void KYCommunicationsManager::TokensChanged() {
+    if (instance) instance->Wake();
+}
+
+void KYCommunicationsManager::RetryUploadsNow() {
+    if (!instance) return;
+    for (auto& item : instance->krelbyQueue.Items()) item.retryAt = 0;
+    instance->Wake();
+}
+
+bool KYCommunicationsManager::HasUploadsToRetry() {
+    return instance && std::any_of(instance->krelbyQueue.Items().begin(), instance->krelbyQueue.Items().end(),
+                                   [](const Item& item) { return item.retryAt > 0; });
+}
+
+void KYCommunicationsManager::SetLimits(Limits newLimits) {
+    limits = newLimits;
+    if (instance) instance->KeepWithinLimits();
+}
+
+double KYCommunicationsManager::Now() {
+    return host::GameClock::RealTimeSinceStartup();
 }
 
 // ---- Queue -------------------------------------------------------------------------------------
 
 void KYCommunicationsManager::RestoreQueue() {
-    auto text = KYQueueStore::Load();
-    if (!text) {
+    const auto restored = krelbyQueue.Restore();
+    if (!restored.found) {
         Write(std::string(prefix) + "No items to restore to queue");
         return;
     }
-    auto stored = nlohmann::json::parse(*text, nullptr, false);
-    if (!stored.is_array()) {
-        Write(std::string(prefix) + "The stored queue is not readable and was dropped", true);
-        stored = nlohmann::json::array();
+    if (restored.unreadable > 0) {
+        Write(std::string(prefix) + std::to_string(restored.unreadable) +
+                  " stored queue texts are not readable and were dropped",
+              host::LogLevel::Error);
     }
-    size_t count = 0;
-    for (const auto& element : stored) {
-        if (auto entry = KYQueueStore::FromJson(element)) {
-            std::string stored = KYQueueStore::ToText(*entry);
-            krelbyQueue.push_back(QueuedItem{std::move(*entry), std::move(stored), nextKey++, true});
-            ++count;
-        }
+    if (restored.malformed > 0) {
+        Write(std::string(prefix) + "Dropped " + std::to_string(restored.malformed) +
+                  " stored queue elements that are not entries with a path",
+              host::LogLevel::Warning);
     }
-    Write(std::string(prefix) + " " + std::to_string(count) + " items restored to queue");
-    PersistQueue();
+    if (restored.renumbered > 0) {
+        Write(std::string(prefix) + std::to_string(restored.renumbered) +
+              " restored entries had a missing or shared id and were given new ones");
+    }
+    Write(std::string(prefix) + " " + std::to_string(krelbyQueue.Items().size()) + " items restored to queue");
+    KeepWithinLimits();
     StartUploadsIfIdle();
 }
 
-// The whole queue is written and committed on every change: a crash or kill then loses nothing.
-void KYCommunicationsManager::PersistQueue() const {
-    std::vector<const std::string*> entries;
-    entries.reserve(krelbyQueue.size());
-    for (const auto& item : krelbyQueue) entries.push_back(&item.stored);
-    KYQueueStore::Save(entries);
+void KYCommunicationsManager::RemoveLeftovers() const {
+    std::set<std::filesystem::path> queued;
+    for (const auto& item : krelbyQueue.Items()) queued.insert(host::Paths::ResolveInDataDir(item.entry.path));
+    KYFileManager::RemoveLeftovers(queued);
 }
 
 int32_t KYCommunicationsManager::AddToQueue(QueueEntry newItem) {
     auto& self = Instance();
     Write(std::string(prefix) + " Adding " + newItem.path + " to queue");
-    newItem.uploadId = UploadIdFor(newItem.path);
-    int32_t uploadId = newItem.uploadId;
-    std::string stored = KYQueueStore::ToText(newItem);
-    self.krelbyQueue.push_back(QueuedItem{std::move(newItem), std::move(stored), self.nextKey++});
-    self.PersistQueue();
-    self.StartUploadsIfIdle();
+    if (!newItem.userToken.empty()) self.tokensSeen.insert(newItem.userToken);
+    const int32_t uploadId = self.krelbyQueue.Add(std::move(newItem));
+    self.KeepWithinLimits();
+    self.Wake();
     return uploadId;
+}
+
+void KYCommunicationsManager::KeepWithinLimits() {
+    for (const auto& dropped : krelbyQueue.TakeBeyond(limits, inFlight)) {
+        Write(std::string(prefix) + "The queue is over its limit of " + std::to_string(limits.entries) + " entries or " +
+                  std::to_string(limits.clipBytes) + " bytes of clips; dropped its oldest entry " + dropped.entry.path,
+              host::LogLevel::Warning);
+        if (dropped.entry.deleteFileAfterUpload) KYFileManager::DeleteFile(dropped.entry.path);
+        if (dropped.answered) continue;
+        SubmissionResult result = ResultFor(dropped.entry);
+        result.error = "The upload queue is full";
+        result.resultId = "N\\A";
+        lateAnswers.push_back(std::move(result));
+    }
+    if (!lateAnswers.empty()) Wake();
+}
+
+void KYCommunicationsManager::Wake() {
+    wake = true;
+    StartUploadsIfIdle();
 }
 
 void KYCommunicationsManager::StartUploadsIfIdle() {
@@ -163,51 +199,85 @@ void KYCommunicationsManager::StartUploadsIfIdle() {
     if (!StartRoutine(_UploadToKrelby())) uploadingToKrelby = false;
 }
 
-void KYCommunicationsManager::RemoveItem(uint64_t key) {
-    std::erase_if(krelbyQueue, [key](const QueuedItem& item) { return item.key == key; });
-    PersistQueue();
-}
-
-// The first entry that has (or now gets) a token. Entries without one stay queued behind the others:
-// one added in this run is answered once as failed, as its caller waits for an answer; a restored one
-// waits quietly until the profiles know its child.
-KYCommunicationsManager::QueuedItem* KYCommunicationsManager::NextReadyItem() {
-    for (size_t i = 0; i < krelbyQueue.size(); ++i) {
-        auto& entry = krelbyQueue[i].entry;
+// The first entry that may go now: not waiting out a pause, and with (or now given) a token. An
+// entry without one stays queued behind the others: one added in this run is answered once as
+// failed, as its caller waits for an answer; a restored one waits quietly until the profiles know
+// its child.
+KYCommunicationsManager::Item* KYCommunicationsManager::NextReadyItem() {
+    const double now = Now();
+    auto& items = krelbyQueue.Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].retryAt > now) continue;
+        auto& entry = items[i].entry;
         if (entry.userToken.empty() && tokenResolver) entry.userToken = tokenResolver(entry.userName);
-        if (!entry.userToken.empty()) return &krelbyQueue[i];
-        if (krelbyQueue[i].restored || krelbyQueue[i].tokenReported) continue;
-        krelbyQueue[i].tokenReported = true;
-        Write(std::string(prefix) + "User token not provided.", true);
-        RaiseLocalFailure(krelbyQueue[i]);  // handlers may add entries: only indices are used after this
+        if (!entry.userToken.empty()) {
+            tokensSeen.insert(entry.userToken);
+            return &items[i];
+        }
+        if (items[i].answered) continue;
+        Write(std::string(prefix) + "User token not provided.", host::LogLevel::Error);
+        Answer(items[i], ResultFor(entry));  // handlers may add entries: only indices are used after this
     }
     return nullptr;
 }
 
-void KYCommunicationsManager::RaiseLocalFailure(const QueuedItem& item) {
+std::optional<double> KYCommunicationsManager::EarliestRetry() const {
+    std::optional<double> earliest;
+    const double now = Now();
+    for (const auto& item : krelbyQueue.Items()) {
+        if (item.retryAt > now && (!earliest || item.retryAt < *earliest)) earliest = item.retryAt;
+    }
+    return earliest;
+}
+
+SubmissionResult KYCommunicationsManager::ResultFor(const QueueEntry& entry) {
     SubmissionResult result;
-    result.uploadId = item.entry.uploadId;
-    result.subjects = item.entry.subjects;
-    result.type = item.entry.type;
+    result.uploadId = entry.uploadId;
+    result.subjects = entry.subjects;
+    result.type = entry.type;
+    return result;
+}
+
+// Marked before it is raised, so a handler that adds an entry cannot bring a second answer.
+void KYCommunicationsManager::Answer(Item& item, const SubmissionResult& result) {
+    if (item.answered) return;
+    item.answered = true;
     RaiseIfHeard(OnUploadComplete, result);
+}
+
+void KYCommunicationsManager::RaiseLateAnswers() {
+    auto answers = std::move(lateAnswers);
+    lateAnswers.clear();
+    for (const auto& result : answers) RaiseIfHeard(OnUploadComplete, result);
 }
 
 host::Routine KYCommunicationsManager::_UploadToKrelby() {
     uploadingToKrelby = true;
     Write(std::string(prefix) + " Uploading queued items");
-    while (QueuedItem* item = NextReadyItem()) {
-        co_await _Upload(*item);
+    // A caller subscribes, adds its entry and keeps the id it gets back: no answer may come before that.
+    co_await host::NextFrame{};
+    while (true) {
+        wake = false;
+        RaiseLateAnswers();
+        if (Item* item = NextReadyItem()) {
+            co_await _Upload(item->entry.uploadId);
+            continue;
+        }
+        auto retry = EarliestRetry();
+        if (!retry) break;
+        co_await host::WaitUntil{[this, at = *retry] { return wake || Now() >= at; }};
     }
     uploadingToKrelby = false;
 }
 
-host::Routine KYCommunicationsManager::_Upload(QueuedItem item) {
-    const QueueEntry& entry = item.entry;
+host::Routine KYCommunicationsManager::_Upload(int32_t uploadId) {
+    // A copy: handlers of the answer may add entries, and the queue may drop old ones meanwhile.
+    const QueueEntry entry = krelbyQueue.Find(uploadId)->entry;
     std::string clip;
     if (!ReadClip(entry.path, clip)) {
-        Write(std::string(prefix) + "File not found at " + entry.path, true);
-        if (item.CallerWaits()) RaiseLocalFailure(item);
-        RemoveItem(item.key);
+        Write(std::string(prefix) + "File not found at " + entry.path, host::LogLevel::Error);
+        Answer(*krelbyQueue.Find(uploadId), ResultFor(entry));
+        krelbyQueue.Remove(uploadId);
         co_return;
     }
 
@@ -221,16 +291,16 @@ host::Routine KYCommunicationsManager::_Upload(QueuedItem item) {
     auto request = Prepare(host::WebRequest::PostMultipart(KYSettings::ApiURL() + "speech/verification",
                                                            std::move(fields), std::move(files)),
                            false);
+    inFlight = uploadId;
     request->Send();
     co_await *request;
+    inFlight = 0;
 
-    SubmissionResult result;
-    result.uploadId = entry.uploadId;
-    result.subjects = entry.subjects;
-    result.type = entry.type;
-    result.responseCode = static_cast<int32_t>(request->Status());
+    const long status = request->Status();
+    SubmissionResult result = ResultFor(entry);
+    result.responseCode = static_cast<int32_t>(status);
     result.rawResponse = request->Text();
-    if (request->Status() == 200) {
+    if (status == 200) {
         ProcessKrelbyResponse(request->Text(), result);
     } else {
         WriteFailure("Error with submission " + entry.path + " - code: ", *request, "  ");
@@ -238,11 +308,30 @@ host::Routine KYCommunicationsManager::_Upload(QueuedItem item) {
         result.error = request->Error();
         result.resultId = "N\\A";
     }
-    if (item.CallerWaits()) RaiseIfHeard(OnUploadComplete, result);
+    if (Item* item = krelbyQueue.Find(uploadId)) Answer(*item, result);
+    if (Item* item = krelbyQueue.Find(uploadId); item && KeepsForRetry(status)) {
+        KeepForRetry(*item, status);
+        co_return;
+    }
     // The entry leaves the stored queue before its file goes, so a kill in between never re-sends a
     // clip that no longer exists.
-    RemoveItem(item.key);
+    krelbyQueue.Remove(uploadId);
     if (entry.deleteFileAfterUpload) KYFileManager::DeleteFile(entry.path);
+}
+
+// No answer, a server error or a refused token may all pass; any other refusal would come again.
+bool KYCommunicationsManager::KeepsForRetry(long status) {
+    return status == 0 || status == 401 || (status >= 500 && status <= 599);
+}
+
+void KYCommunicationsManager::KeepForRetry(Item& item, long status) {
+    ++item.failures;
+    const double pause = std::min(LongestRetrySeconds, FirstRetrySeconds * std::pow(2.0, item.failures - 1));
+    item.retryAt = Now() + pause;
+    // A refused token may have been renewed by a later sign-in, so the profiles are asked again.
+    if (status == 401 && tokenResolver) item.entry.userToken.clear();
+    Write(std::string(prefix) + "Keeping " + item.entry.path + " to try again in " + std::to_string(std::lround(pause)) +
+          " s");
 }
 
 void KYCommunicationsManager::ProcessKrelbyResponse(const std::string& response, SubmissionResult& result) {
@@ -255,7 +344,7 @@ void KYCommunicationsManager::ProcessKrelbyResponse(const std::string& response,
             KYResultParser::ParseResult(answer, result);
         } else {
             result.success = false;
-            Write(std::string(prefix) + "Error parsing response JSON; " + host::Log::Excerpt(response), true);
+            Write(std::string(prefix) + "Error parsing response JSON; " + host::Log::Excerpt(response), host::LogLevel::Error);
         }
     }
 }
@@ -385,7 +474,7 @@ host::Routine KYCommunicationsManager::_RetrieveResultsList(std::string address)
     }
     auto answer = nlohmann::json::parse(request->Text(), nullptr, false);
     if (!answer.is_array()) {
-        Write(std::string(prefix) + "Error parsing response JSON; " + host::Log::Excerpt(request->Text()), true);
+        Write(std::string(prefix) + "Error parsing response JSON; " + host::Log::Excerpt(request->Text()), host::LogLevel::Error);
         if (OnResultListFetched.Count() > 0) OnResultListFetched.Invoke(std::nullopt);
         co_return;
     }

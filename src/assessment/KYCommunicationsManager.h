@@ -3,20 +3,34 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "assessment/KYTypes.h"
+#include "assessment/KYUploadQueue.h"
+#include "host/core/Log.h"
 #include "host/core/SingleInstance.h"
 #include "host/net/WebRequest.h"
 
 namespace KrelbyLabs {
 
-// Talks to the assessment service: the upload queue of recordings to score (kept in the preference
-// store under "KYQueue" after every change, so a crash loses nothing) and the account and result
-// requests. Every answer comes through one of the process-wide events below.
+// Talks to the assessment service: the upload queue of recordings to score (committed to the
+// preference store on every change, so a crash loses nothing) and the account and result requests.
+// Every answer comes through one of the process-wide events below, in a frame after the call.
+//
+// An upload that gets no answer (status 0), a server error (5xx) or a refused token (401) is answered
+// as failed and stays queued with its clip, to be tried again after a growing pause (at once when
+// RetryUploadsNow says the network is back). Other refusals and unreadable clips leave the queue.
+// The queue keeps at most `Limits` worth of entries, dropping the oldest, so a device that never gets
+// online does not fill its disk.
 class KYCommunicationsManager : public host::SingleInstance<KYCommunicationsManager> {
   public:
+    using Limits = KYUploadQueue::Limits;
+    // The pause before the first retry of an entry; it doubles with each failure up to the longest.
+    static constexpr double FirstRetrySeconds = 5;
+    static constexpr double LongestRetrySeconds = 300;
+
     // Gives the child's token for a user name, or "" while it is not known (profiles set this, so that
     // entries restored from an earlier run, which carry no token, can upload).
     using TokenResolver = std::function<std::string(const std::string& userName)>;
@@ -34,6 +48,13 @@ class KYCommunicationsManager : public host::SingleInstance<KYCommunicationsMana
     static void RetrieveResult(int requestId, const std::string& sampleId);
 
     static void SetTokenResolver(TokenResolver resolver);
+    // The profiles (and so the children's tokens) changed: entries waiting for a token try again.
+    static void TokensChanged();
+    // The network is back: entries waiting out a pause after a failure are tried now.
+    static void RetryUploadsNow();
+    // Whether entries wait out such a pause (the connection monitor watches the network for them).
+    static bool HasUploadsToRetry();
+    static void SetLimits(Limits limits);
 
     static inline ResultDelegate OnUploadComplete;
     static inline StringDelegate OnLoginComplete;
@@ -49,41 +70,35 @@ class KYCommunicationsManager : public host::SingleInstance<KYCommunicationsMana
     bool IsUploading() const { return uploadingToKrelby; }
     std::vector<QueueEntry> Queue() const;
 
-    // The upload id of a clip address: a 32-bit FNV-1a hash, so equal paths give equal ids in every run.
-    static int32_t UploadIdFor(const std::string& path);
-
   protected:
     void OnCreate() override;
     void OnDestroy() override;
 
   private:
-    struct QueuedItem {
-        QueueEntry entry;
-        std::string stored;          // the entry's stored text (its fields never change once queued)
-        uint64_t key = 0;            // tells apart entries with equal paths
-        bool restored = false;       // from an earlier run: waits quietly for its token
-        bool tokenReported = false;  // the missing token was already answered as a failure
-
-        // Callers take the next answer after their AddToQueue as their own, so an entry whose caller
-        // is gone (an earlier run) or was already answered uploads without raising a second answer.
-        bool CallerWaits() const { return !restored && !tokenReported; }
-    };
+    using Item = KYUploadQueue::Item;
 
     static std::string BuildUserAgent();
-    static void Write(const std::string& line, bool error = false);
+    static void Write(const std::string& line, host::LogLevel level = host::LogLevel::Info);
     static void WriteFailure(const std::string& head, const host::WebRequest& request, const char* beforeMessage,
                              const char* beforeBody = ", ");
     static std::string Redacted(std::string line);
+    static SubmissionResult ResultFor(const QueueEntry& entry);
+    static double Now();
 
     void RestoreQueue();
-    void PersistQueue() const;
+    void RemoveLeftovers() const;
+    void KeepWithinLimits();
     void StartUploadsIfIdle();
-    QueuedItem* NextReadyItem();
-    void RemoveItem(uint64_t key);
-    void RaiseLocalFailure(const QueuedItem& item);
+    void Wake();
+    Item* NextReadyItem();
+    std::optional<double> EarliestRetry() const;
+    static bool KeepsForRetry(long status);
+    void Answer(Item& item, const SubmissionResult& result);
+    void KeepForRetry(Item& item, long status);
+    void RaiseLateAnswers();
 
     host::Routine _UploadToKrelby();
-    host::Routine _Upload(QueuedItem item);
+    host::Routine _Upload(int32_t uploadId);
     host::Routine _Authenticate(std::string username, std::string password, UserType userType);
     host::Routine _CreateGroup(std::vector<host::FormField> fields);
     host::Routine _CreateUser(std::vector<host::FormField> fields);
@@ -96,12 +111,16 @@ class KYCommunicationsManager : public host::SingleInstance<KYCommunicationsMana
     void ProcessKrelbyResponse(const std::string& response, SubmissionResult& result);
 
     static inline TokenResolver tokenResolver;
+    static inline Limits limits;
 
     std::string userAgent;
     std::string sessionToken;
-    std::vector<QueuedItem> krelbyQueue;
-    uint64_t nextKey = 1;
+    KYUploadQueue krelbyQueue;
+    std::set<std::string> tokensSeen;           // masked in every line
+    std::vector<SubmissionResult> lateAnswers;  // of dropped entries whose callers still wait
+    int32_t inFlight = 0;                       // the id being uploaded
     bool uploadingToKrelby = false;
+    bool wake = false;  // something changed while the routine waits out a pause
 };
 
 }  // namespace KrelbyLabs

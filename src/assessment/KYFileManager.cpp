@@ -1,6 +1,8 @@
 #include "assessment/KYFileManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <system_error>
 
 #include "assessment/GeneralFormat.h"
@@ -18,6 +20,32 @@ namespace {
 // One folder level below the data directory: a child's name never becomes a path of its own.
 std::string FolderPart(const std::string& relativePath) {
     return relativePath.empty() ? "" : host::Paths::SafeComponent(relativePath) + "/";
+}
+
+// Set as the program starts: a file written since then is this run's own, never a leftover of an
+// interrupted earlier run (a clip may be saved before the communications manager exists).
+const std::filesystem::file_time_type runStart = std::filesystem::file_time_type::clock::now();
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// ".cat.wav.tmp-Ab12Cd": Paths::WriteFileAtomic's temporary name for "cat.wav".
+bool IsInterruptedWrite(const std::string& name) {
+    static constexpr std::string_view marker = ".wav.tmp-";
+    const std::string lower = Lower(name);
+    const auto at = lower.rfind(marker);
+    return lower.starts_with('.') && at != std::string::npos && lower.size() == at + marker.size() + 6;
+}
+
+// "cat12.wav": a name, then decimal digits.
+bool IsUploadCopyName(const std::string& name) {
+    const std::string lower = Lower(name);
+    if (!lower.ends_with(".wav")) return false;
+    const std::string stem = lower.substr(0, lower.size() - 4);
+    const auto digits = stem.find_last_not_of("0123456789");
+    return digits != std::string::npos && digits + 1 < stem.size();
 }
 
 }  // namespace
@@ -91,6 +119,26 @@ host::Routine KYFileManager::_LoadFile(std::string path) {
         OnFileLoadSuccess.Invoke(load->Clip(), "");
     } else {
         Write("File manager: No function subscribed to OnFileLoadSuccess");
+    }
+}
+
+void KYFileManager::RemoveLeftovers(const std::set<std::filesystem::path>& queued) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> leftovers;
+    std::error_code error;
+    // Symbolic links to folders are not followed, so nothing outside the data folder is reached.
+    fs::recursive_directory_iterator it(host::Paths::DataDir(), fs::directory_options::skip_permission_denied, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        std::error_code unreadable;
+        if (it->is_directory(unreadable) || it->last_write_time(unreadable) >= runStart || unreadable) continue;
+        const std::string name = it->path().filename().string();
+        const bool unqueuedCopy = it.depth() == 1 && IsUploadCopyName(name) && !queued.contains(it->path());
+        if (IsInterruptedWrite(name) || unqueuedCopy) leftovers.push_back(it->path());
+    }
+    for (const auto& leftover : leftovers) {
+        if (!fs::remove(leftover, error)) continue;
+        Write("File manager: Removed " + leftover.string() + ", left behind by an interrupted run",
+              host::LogLevel::Warning);
     }
 }
 

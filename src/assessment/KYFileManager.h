@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "assessment/KYTypes.h"
@@ -30,6 +32,11 @@ class KYFileManager : public host::SingleInstance<KYFileManager> {
     // Answers in a later frame through OnFileLoadSuccess or OnFileLoadFailed.
     static void LoadFile(const std::string& relativePath, const std::string& fileName);
     static void DeleteFile(const std::string& path);
+    // Removes what a kill of an earlier run can leave in the data folder: temporary files of an
+    // interrupted write, and upload copies saved but never queued (not in `queued`). The lesson names an upload copy after
+    // its item followed by the seconds since start, in the child's folder; the gallery copy, which
+    // the profile keeps, carries the item name alone.
+    static void RemoveLeftovers(const std::set<std::filesystem::path>& queued);
 
   protected:
     void OnCreate() override;

@@ -46,9 +46,10 @@ nlohmann::json KYQueueStore::ToJson(const QueueEntry& entry) {
 std::optional<QueueEntry> KYQueueStore::FromJson(const nlohmann::json& item) {
     if (!item.is_object()) return std::nullopt;
     QueueEntry entry;
+    entry.path = TextOf(item, "path");
+    if (entry.path.empty()) return std::nullopt;
     entry.uploadId = IntOf(item, "uploadId");
     entry.type = static_cast<SampleType>(IntOf(item, "type"));
-    entry.path = TextOf(item, "path");
     entry.userName = TextOf(item, "username");
     if (auto metadata = TextOf(item, "metadata"); !metadata.empty()) entry.metadata = metadata;
     if (auto it = item.find("subjects"); it != item.end() && it->is_array()) {
@@ -69,7 +70,57 @@ void KYQueueStore::Save(const nlohmann::json& entries) {
     host::Prefs::Save();
 }
 
-void KYQueueStore::Save(const std::vector<const std::string*>& entryTexts) {
+std::optional<KYQueueStore::Stored> KYQueueStore::Load() {
+    Stored stored;
+    bool found = host::Prefs::HasKey(Key);
+    if (found) {
+        auto entries = nlohmann::json::parse(host::Prefs::GetString(Key), nullptr, false);
+        if (entries.is_array()) {
+            stored.entries = std::move(entries);
+        } else {
+            ++stored.unreadable;
+        }
+    }
+    // Records are written one after the other, so the journal ends at the first number not stored.
+    for (journalLength = 0; host::Prefs::HasKey(RecordKey(journalLength + 1)); ++journalLength) {
+        found = true;
+        auto record = nlohmann::json::parse(host::Prefs::GetString(RecordKey(journalLength + 1)), nullptr, false);
+        if (record.is_object()) {
+            Apply(record, stored.entries);
+        } else {
+            ++stored.unreadable;
+        }
+    }
+    if (!found) return std::nullopt;
+    return stored;
+}
+
+void KYQueueStore::Apply(const nlohmann::json& record, nlohmann::json& entries) {
+    if (auto added = record.find("add"); added != record.end()) {
+        entries.push_back(*added);
+    } else if (auto removed = record.find("remove"); removed != record.end()) {
+        for (auto it = entries.begin(); it != entries.end();) {
+            bool same = it->is_object() && it->contains("uploadId") && (*it)["uploadId"] == *removed;
+            it = same ? entries.erase(it) : it + 1;
+        }
+    }
+}
+
+void KYQueueStore::Added(const std::string& entryText, int32_t lastId) {
+    host::Prefs::SetInt(LastIdKey, lastId);
+    Append("{\"add\":" + entryText + "}");
+}
+
+void KYQueueStore::Removed(int32_t uploadId) {
+    Append("{\"remove\":\"" + std::to_string(uploadId) + "\"}");
+}
+
+void KYQueueStore::Append(const std::string& record) {
+    host::Prefs::SetString(RecordKey(++journalLength), record);
+    host::Prefs::Save();
+}
+
+void KYQueueStore::Fold(const std::vector<const std::string*>& entryTexts) {
     std::string text = "[";
     for (size_t i = 0; i < entryTexts.size(); ++i) {
         if (i > 0) text += ',';
@@ -77,12 +128,12 @@ void KYQueueStore::Save(const std::vector<const std::string*>& entryTexts) {
     }
     text += ']';
     host::Prefs::SetString(Key, text);
+    for (; journalLength > 0; --journalLength) host::Prefs::DeleteKey(RecordKey(journalLength));
     host::Prefs::Save();
 }
 
-std::optional<std::string> KYQueueStore::Load() {
-    if (!host::Prefs::HasKey(Key)) return std::nullopt;
-    return host::Prefs::GetString(Key);
+std::string KYQueueStore::RecordKey(size_t number) {
+    return std::string(Key) + "." + std::to_string(number);
 }
 
 }  // namespace KrelbyLabs

@@ -12,7 +12,10 @@
 #include "host/ui/InputField.h"
 #include "host/ui/Text.h"
 #include "host/util/SecureStore.h"
+#include "assessment/KYQueueStore.h"
+#include "server/AssessmentStore.h"
 #include "server/FamilyStore.h"
+#include "support/SpeechFixture.h"
 
 using KrelbyLabs::KYCommunicationsManager;
 using Quorvel::QVCommunicationsManager;
@@ -252,6 +255,34 @@ TEST_F(FamilyFlowTest, ASignInAfterAMissingConsentIsAnsweredOnce) {
     for (const auto& line : second.Lines()) answers += line.text.starts_with("Login response: ");
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(profileUpdates, 1);
+}
+
+TEST_F(FamilyFlowTest, AClipQueuedInAnEarlierRunUploadsOnceItsChildsProfileArrives) {
+    zibbo::services::AssessmentStore store(services.Db());
+    store.CreateAccount(zibbo::services::AccountKind::Group, parentEmail, parentPassword, "", "", true);
+    auto family = store.Authenticate(zibbo::services::AccountKind::Group, parentEmail, parentPassword);
+    auto anna = store.CreateUser(family.accountId, "Anna", "{}");
+    ASSERT_TRUE(anna);
+    // The earlier run stored the entry (without a token, as always) and was then ended.
+    const std::string clip = (host::Paths::DataDir() / "Anna" / "cat42.wav").string();
+    std::filesystem::create_directories(host::Paths::DataDir() / "Anna");
+    ASSERT_TRUE(zibbo::testsupport::SpeechFixture::WriteWav(clip, zibbo::testsupport::SpeechFixture::Spoken("cat")));
+    KrelbyLabs::QueueEntry entry;
+    entry.path = "file://" + clip;
+    entry.type = KrelbyLabs::SampleType::Sentence;
+    entry.subjects = {"cat"};
+    entry.userName = "Anna";
+    entry.deleteFileAfterUpload = true;
+    KrelbyLabs::KYQueueStore::Save(nlohmann::json::array({KrelbyLabs::KYQueueStore::ToJson(entry)}));
+    ASSERT_EQ(KYCommunicationsManager::Instance().Queue().size(), 1u);
+    host.RunFrames(10);
+    ASSERT_EQ(KYCommunicationsManager::Instance().Queue().size(), 1u) << "no profile knows Anna yet";
+
+    // The sign-in brings the family's children; nothing else has to happen for the clip to go.
+    ASSERT_TRUE(UserManager::AddUser("Anna", anna->token));
+    ASSERT_TRUE(RunUntil([] { return KYCommunicationsManager::Instance().Queue().empty(); }));
+    EXPECT_EQ(store.Results(zibbo::services::ResultQuery{family.accountId, anna->token, "cat"}).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(clip));
 }
 
 }  // namespace

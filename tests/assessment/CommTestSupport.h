@@ -65,7 +65,7 @@ class ScriptedServer {
 };
 
 // A headless host with a fresh data folder and preference store, and the communications manager's
-// token hook cleared around each test (its events reset with the host).
+// token hook and limits cleared around each test (its events reset with the host).
 class CommTest : public ::testing::Test {
   protected:
     CommTest() {
@@ -74,9 +74,15 @@ class CommTest : public ::testing::Test {
         KrelbyLabs::KYSettings::ResetToDefaults();
         KrelbyLabs::KYSettings::SetAppKey("test-app-key");
         KrelbyLabs::KrelbyManager::ClearLog();
-        KrelbyLabs::KYCommunicationsManager::SetTokenResolver(nullptr);
+        ClearHooks();
     }
-    ~CommTest() override { KrelbyLabs::KYCommunicationsManager::SetTokenResolver(nullptr); }
+    ~CommTest() override { ClearHooks(); }
+
+    // The events reset with the host; the hooks and limits are the test's to put back.
+    static void ClearHooks() {
+        KrelbyLabs::KYCommunicationsManager::SetTokenResolver(nullptr);
+        KrelbyLabs::KYCommunicationsManager::SetLimits({});
+    }
 
     // A WAV clip of spoken text in the data folder; returns its file:// address.
     std::string WriteClip(const std::string& name, const std::string& text = "cat") {

@@ -20,8 +20,23 @@ namespace {
 constexpr const char* childDirVariable = "ZIBBO_QUEUE_KILL_DIR";
 constexpr const char* childUrlVariable = "ZIBBO_QUEUE_KILL_URL";
 
-// The app in a child process: queues one clip against a server that never answers, says so through a
-// marker file and keeps running frames until it is killed.
+KrelbyLabs::QueueEntry ChildEntry(const std::string& word) {
+    std::string clip = host::Paths::DataDir().string() + "/Anna/" + word + "7.wav";
+    std::filesystem::create_directories(host::Paths::DataDir() / "Anna");
+    zibbo::testsupport::SpeechFixture::WriteWav(clip, zibbo::testsupport::SpeechFixture::Spoken(word));
+    KrelbyLabs::QueueEntry entry;
+    entry.path = "file://" + clip;
+    entry.type = KrelbyLabs::SampleType::Sentence;
+    entry.subjects = {word};
+    entry.userName = "Anna";
+    entry.userToken = "never-sent-token";
+    entry.deleteFileAfterUpload = true;
+    return entry;
+}
+
+// The app in a child process: uploads one clip (the server scores it, so it leaves the queue), then
+// queues another that the server never answers, says so through a marker file and keeps running
+// frames until it is killed.
 TEST(QueueKillChild, QueueAndWaitToBeKilled) {
     const char* dir = std::getenv(childDirVariable);
     if (!dir) GTEST_SKIP() << "runs only as the child of QueueKillTest";
@@ -29,17 +44,11 @@ TEST(QueueKillChild, QueueAndWaitToBeKilled) {
     host::Prefs::Reload();
     KrelbyLabs::KYSettings::SetApiURL(std::getenv(childUrlVariable));
     host::HeadlessHost host;
-    std::string clip = host::Paths::DataDir().string() + "/Anna/cat7.wav";
-    std::filesystem::create_directories(host::Paths::DataDir() / "Anna");
-    zibbo::testsupport::SpeechFixture::WriteWav(clip, zibbo::testsupport::SpeechFixture::Spoken("cat"));
-    KrelbyLabs::QueueEntry entry;
-    entry.path = "file://" + clip;
-    entry.type = KrelbyLabs::SampleType::Sentence;
-    entry.subjects = {"cat"};
-    entry.userName = "Anna";
-    entry.userToken = "never-sent-token";
-    entry.deleteFileAfterUpload = true;
-    KYCommunicationsManager::AddToQueue(entry);
+    bool scored = false;
+    KYCommunicationsManager::OnUploadComplete.Subscribe([&](KrelbyLabs::SubmissionResult result) { scored = result.success; });
+    KYCommunicationsManager::AddToQueue(ChildEntry("dog"));
+    ASSERT_TRUE(host.RunUntilReal([&] { return scored && KYCommunicationsManager::Instance().Queue().empty(); }, 20));
+    KYCommunicationsManager::AddToQueue(ChildEntry("cat"));
     host.RunFrames(5);
     std::ofstream(std::string(dir) + "/queued") << "1";
     host.RunUntilReal([] { return false; }, 60);
@@ -62,10 +71,14 @@ class QueueKillTest : public comm_test::CommTest {
     }
 };
 
-TEST_F(QueueKillTest, AClipQueuedWhenTheAppIsKilledUploadsOnRestart) {
-    // A server that takes the upload and never answers: the kill comes between enqueue and result.
-    comm_test::ScriptedServer stalling(
-        [](const auto&, auto&) { std::this_thread::sleep_for(std::chrono::seconds(3)); });
+TEST_F(QueueKillTest, AClipQueuedWhenTheAppIsKilledUploadsOnRestartAndAnUploadedOneDoesNot) {
+    // The first upload is scored; the next is taken and never answered: the kill comes between its
+    // enqueue and its result.
+    std::atomic<int> requests = 0;
+    comm_test::ScriptedServer stalling([&](const auto&, httplib::Response& response) {
+        if (requests++ == 0) return response.set_content(R"({"result_id": "r", "results": []})", "application/json");
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    });
     pid_t child = SpawnChild(stalling.ApiUrl());
     std::string marker = dir.Path() + "/queued";
     for (int i = 0; i < 600 && !std::filesystem::exists(marker); ++i)

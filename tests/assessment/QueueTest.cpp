@@ -6,11 +6,17 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "CommTestSupport.h"
 #include "assessment/KYQueueStore.h"
+#include "assessment/ConnectionMonitor.h"
+#include "host/core/GameClock.h"
 #include "host/core/HostObject.h"
+#include "host/net/Network.h"
+#include "host/ui/GraphicRaycaster.h"
 #include "host/core/Log.h"
 #include "host/util/DeviceInfo.h"
 #include "support/TempDir.h"
@@ -57,6 +63,13 @@ std::string RefusingUrl() {
     return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/v1/";
 }
 
+// What a process started after a kill would read back from the preference file.
+nlohmann::json StoredAfterAKill() {
+    host::Prefs::Reload();
+    auto stored = KrelbyLabs::KYQueueStore().Load();
+    return stored ? stored->entries : nlohmann::json();
+}
+
 class QueueTest : public comm_test::CommTest {};
 
 TEST_F(QueueTest, EntriesUploadOneAfterTheOtherAndAnswerInOrder) {
@@ -69,7 +82,7 @@ TEST_F(QueueTest, EntriesUploadOneAfterTheOtherAndAnswerInOrder) {
     auto keep = Entry(second, "sat");
     keep.deleteFileAfterUpload = false;
     int32_t secondId = KYCommunicationsManager::AddToQueue(keep);
-    EXPECT_EQ(firstId, KYCommunicationsManager::UploadIdFor(first));
+    EXPECT_NE(firstId, secondId);
 
     ASSERT_TRUE(RunUntilResults(2));
     ASSERT_EQ(got.size(), 2u);
@@ -140,11 +153,12 @@ struct FailureCase {
     bool stall = false;   // answers after the request time-out
     int expectedCode = 0;
     std::string expectedLog;
+    bool kept = false;  // stays queued with its clip and is tried again
 };
 
 class QueueFailureTest : public comm_test::CommTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(QueueFailureTest, FailedUploadIsLoggedAnsweredAndRemovedAndTheQueueGoesOn) {
+TEST_P(QueueFailureTest, FailedUploadIsLoggedAndAnsweredAndTheQueueGoesOn) {
     const auto& c = GetParam();
     std::atomic<bool> failNext = !c.refuse;
     comm_test::ScriptedServer server([&](const httplib::Request& request, httplib::Response& response) {
@@ -165,31 +179,40 @@ TEST_P(QueueFailureTest, FailedUploadIsLoggedAnsweredAndRemovedAndTheQueueGoesOn
     EXPECT_FALSE(got[0].success) << c.what;
     EXPECT_EQ(got[0].responseCode, c.expectedCode) << c.what;
     EXPECT_TRUE(log.Contains(c.expectedLog)) << c.what << ": " << log.All().substr(0, 3000);
-    EXPECT_FALSE(std::filesystem::exists(LocalPath(failing)));
-    EXPECT_TRUE(KYCommunicationsManager::Instance().Queue().empty());
+    EXPECT_EQ(std::filesystem::exists(LocalPath(failing)), c.kept) << c.what;
+    EXPECT_EQ(KYCommunicationsManager::Instance().Queue().size(), c.kept ? 1u : 0u) << c.what;
+    EXPECT_EQ(KYCommunicationsManager::HasUploadsToRetry(), c.kept) << c.what;
     if (c.expectedCode != 200) {
         EXPECT_EQ(got[0].resultId, "N\\A");
     }
 
-    // The app goes on: the next clip uploads.
+    // The app goes on: the next clip uploads at once, and a kept one follows after its pause
+    // without a second answer (its caller already had one).
     KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
     KYCommunicationsManager::AddToQueue(Entry(WriteClip("next"), "sat"));
     ASSERT_TRUE(RunUntilResults(2)) << c.what;
     EXPECT_TRUE(got[1].success) << c.what;
+    EXPECT_EQ(got[1].subjects, std::vector<std::string>{"sat"});
+    ASSERT_TRUE(host.RunUntilReal([] { return KYCommunicationsManager::Instance().Queue().empty(); }, 20)) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(LocalPath(failing))) << c.what;
+    EXPECT_EQ(got.size(), 2u) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, QueueFailureTest,
     ::testing::Values(
-        FailureCase{"server error", 500, "oops", false, false, 500, " - code: 500  Internal server error, oops"},
-        FailureCase{"refused sign-in", 401, "nope", false, false, 401,
-                    " - code: 401  Incorrect username or password, nope"},
-        FailureCase{"time-out", 200, "{}", false, true, 0, " - code: 0  Incorrect username or password, "},
-        FailureCase{"connection refused", 0, "", true, false, 0, " - code: 0  Incorrect username or password, "},
+        FailureCase{"server error", 500, "oops", false, false, 500, " - code: 500  Internal server error, oops", true},
+        FailureCase{"refused token", 401, "nope", false, false, 401,
+                    " - code: 401  Incorrect username or password, nope", true},
+        FailureCase{"time-out", 200, "{}", false, true, 0, " - code: 0  Incorrect username or password, ", true},
+        FailureCase{"connection refused", 0, "", true, false, 0, " - code: 0  Incorrect username or password, ", true},
+        FailureCase{"bad request", 400, "bad", false, false, 400,
+                    " - code: 400  The request cannot be fulfilled due to bad syntax, bad"},
+        FailureCase{"not found", 404, "", false, false, 404, " - code: 404  Requested resource not found, "},
         FailureCase{"malformed JSON", 200, "{\"results\": [", false, false, 200,
                     "KY communications manager: Error parsing response JSON; {\"results\": ["},
         FailureCase{"HTML error page", 502, "<html><body>Bad gateway</body></html>", false, false, 502,
-                    " - code: 502  Unknown HTTP error, <html><body>Bad gateway</body></html>"},
+                    " - code: 502  Unknown HTTP error, <html><body>Bad gateway</body></html>", true},
         FailureCase{"10 MB body", 200, std::string(10 * 1024 * 1024, 'x'), false, false, 200,
                     "Error parsing response JSON; xxxx"},
         FailureCase{"empty 200", 200, "", false, false, 200, " Uploading queued items"},
@@ -200,6 +223,82 @@ INSTANTIATE_TEST_SUITE_P(
             name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return name;
     });
+
+TEST_F(QueueTest, AFailedEntryIsTriedAgainAfterAGrowingPauseAndAnsweredOnce) {
+    comm_test::ScriptedServer server([](const auto&, httplib::Response& response) { response.status = 503; });
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    auto& got = CollectResults();
+    KYCommunicationsManager::AddToQueue(Entry(WriteClip("busy"), "cat"));
+    std::vector<double> sent;  // real time of each request, as the app's clock saw it
+    ASSERT_TRUE(host.RunUntilReal(
+        [&] {
+            if (server.Requests().size() > sent.size()) sent.push_back(host::GameClock::RealTimeSinceStartup());
+            return sent.size() == 3;
+        },
+        20));
+    EXPECT_NEAR(sent[1] - sent[0], KYCommunicationsManager::FirstRetrySeconds, 0.2);
+    EXPECT_NEAR(sent[2] - sent[1], 2 * KYCommunicationsManager::FirstRetrySeconds, 0.2);
+    EXPECT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].responseCode, 503);
+    EXPECT_EQ(KYCommunicationsManager::Instance().Queue().size(), 1u);
+}
+
+TEST_F(QueueTest, TheNetworkComingBackSendsWaitingEntriesAtOnce) {
+    comm_test::ScriptedServer server(ScoreFirstCategory);
+    KrelbyLabs::KYSettings::SetApiURL(RefusingUrl());
+    auto& canvas = host::HostObject::Create("Canvas");
+    canvas.AddComponent<host::GraphicRaycaster>();
+    canvas.AddComponent<KrelbyLabs::ConnectionMonitor>().pingAddress = "127.0.0.1";
+    struct Reachability {
+        ~Reachability() { host::Network::SetForcedReachability(std::nullopt); }
+    } restore;
+    auto& got = CollectResults();
+    std::string clip = WriteClip("offline");
+    KYCommunicationsManager::AddToQueue(Entry(clip, "cat"));
+    ASSERT_TRUE(RunUntilResults(1));
+    EXPECT_EQ(got[0].responseCode, 0);
+    host::Network::SetForcedReachability(host::NetworkReachability::NotReachable);
+    host.RunFrames(3);
+    ASSERT_TRUE(KYCommunicationsManager::HasUploadsToRetry());
+
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    host::Network::SetForcedReachability(host::NetworkReachability::ViaLocalArea);
+    const double back = host::GameClock::RealTimeSinceStartup();
+    ASSERT_TRUE(host.RunUntilReal([] { return KYCommunicationsManager::Instance().Queue().empty(); }, 20));
+    EXPECT_LT(host::GameClock::RealTimeSinceStartup() - back, 1.0) << "well before the pause would end";
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(LocalPath(clip)));
+}
+
+TEST_F(QueueTest, TheQueueDropsItsOldestEntriesBeyondItsLimits) {
+    KrelbyLabs::KYSettings::SetApiURL("http://127.0.0.1:9/v1/");
+    auto& got = CollectResults();
+    KYCommunicationsManager::SetLimits({3, 1024 * 1024 * 1024});
+    std::vector<std::string> clips;
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 4; ++i) {
+        clips.push_back(WriteClip("c" + std::to_string(i)));
+        ids.push_back(KYCommunicationsManager::AddToQueue(Entry(clips.back(), "w" + std::to_string(i))));
+    }
+    host::LogCapture log;
+    auto queue = KYCommunicationsManager::Instance().Queue();
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue[0].uploadId, ids[1]);
+    EXPECT_FALSE(std::filesystem::exists(LocalPath(clips[0])));
+    EXPECT_EQ(StoredAfterAKill().size(), 3u);
+    // Its caller was still waiting: it hears that the queue was full, before the others' answers.
+    ASSERT_TRUE(RunUntilResults(4));
+    EXPECT_EQ(got[0].uploadId, ids[0]);
+    EXPECT_EQ(got[0].error, "The upload queue is full");
+
+    // The clips' bytes count too; entries restored from an earlier run fall under the same limit.
+    Restart();
+    KYCommunicationsManager::SetLimits({100, std::filesystem::file_size(LocalPath(clips[1])) * 2});
+    queue = KYCommunicationsManager::Instance().Queue();
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[0].uploadId, ids[2]);
+    EXPECT_FALSE(std::filesystem::exists(LocalPath(clips[1])));
+}
 
 TEST_F(QueueTest, HugeAnswersAreShortenedInTheLog) {
     comm_test::ScriptedServer server([](const auto&, httplib::Response& response) {
@@ -251,6 +350,7 @@ TEST_F(QueueTest, UnreadableFileIsAnsweredAsFailedAndLeavesTheQueue) {
     auto& got = CollectResults();
     std::string missing = "file://" + host::Paths::DataDir().string() + "/missing.wav";
     KYCommunicationsManager::AddToQueue(Entry(missing, "cat"));
+    EXPECT_TRUE(got.empty()) << "the answer comes after AddToQueue has returned";
     KYCommunicationsManager::AddToQueue(Entry(WriteClip("present"), "sat"));
     ASSERT_TRUE(RunUntilResults(2));
     EXPECT_FALSE(got[0].success);
@@ -281,9 +381,10 @@ TEST_F(QueueTest, EntryWithoutTokenWaitsWithoutHoldingUpTheOthers) {
     auto& got = CollectResults();
     std::string waiting = WriteClip("waiting");
     KYCommunicationsManager::AddToQueue(Entry(waiting, "cat", SampleType::Sentence, ""));
+    EXPECT_TRUE(got.empty()) << "the answer comes after AddToQueue has returned";
     KYCommunicationsManager::AddToQueue(Entry(WriteClip("ready"), "sat"));
     ASSERT_TRUE(RunUntilResults(2));
-    // The caller of the token-less entry gets its answer at once; the entry stays for later.
+    // The caller of the token-less entry gets its answer first; the entry stays for later.
     EXPECT_FALSE(got[0].success);
     EXPECT_TRUE(log.Contains("KY communications manager: User token not provided."));
     EXPECT_TRUE(got[1].success);
@@ -306,18 +407,92 @@ TEST_F(QueueTest, QueueIsStoredOnEveryChange) {
     std::string address = WriteClip("stored");
     auto entry = Entry(address, "cat");
     entry.metadata = "m";
-    KYCommunicationsManager::AddToQueue(entry);
-    host::Prefs::Reload();  // what a new process would read
-    auto stored = nlohmann::json::parse(host::Prefs::GetString("KYQueue"));
+    int32_t id = KYCommunicationsManager::AddToQueue(entry);
+    auto stored = StoredAfterAKill();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].at("path"), address);
-    EXPECT_EQ(stored[0].at("uploadId"), std::to_string(KYCommunicationsManager::UploadIdFor(address)));
+    EXPECT_EQ(stored[0].at("uploadId"), std::to_string(id));
     EXPECT_EQ(stored[0].at("type"), "3");
     EXPECT_EQ(stored[0].at("username"), "Anna");
     EXPECT_EQ(stored[0].at("metadata"), "m");
     EXPECT_EQ(stored[0].at("delete"), "True");
     EXPECT_EQ(stored[0].at("subjects"), nlohmann::json::array({"cat"}));
-    EXPECT_EQ(host::Prefs::GetString("KYQueue").find("child-token"), std::string::npos);
+    EXPECT_EQ(stored.dump().find("child-token"), std::string::npos);
+    EXPECT_EQ(host::Prefs::GetString("KYQueue.1").find("child-token"), std::string::npos);
+}
+
+TEST_F(QueueTest, TheStoredQueueFollowsEveryChangeAcrossFolds) {
+    comm_test::ScriptedServer server(ScoreFirstCategory);
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    // Anna's entries have no token and stay; Ben's get one and leave once scored. Hundreds of
+    // changes pass several folds of the journal into the stored text.
+    std::vector<int32_t> annas;
+    for (int i = 0; i < 150; ++i) {
+        auto entry = Entry(WriteClip("w" + std::to_string(i)), "w", SampleType::Sentence, "");
+        entry.userName = i % 2 ? "Ben" : "Anna";
+        int32_t id = KYCommunicationsManager::AddToQueue(entry);
+        if (i % 2 == 0) annas.push_back(id);
+    }
+    KYCommunicationsManager::SetTokenResolver(
+        [](const std::string& name) { return name == "Ben" ? "ben-token-123456" : ""; });
+    ASSERT_TRUE(host.RunUntilReal([] { return KYCommunicationsManager::Instance().Queue().size() == 75; }, 30));
+    EXPECT_EQ(server.Requests().size(), 75u);
+
+    auto stored = StoredAfterAKill();
+    ASSERT_EQ(stored.size(), annas.size());
+    for (size_t i = 0; i < annas.size(); ++i) EXPECT_EQ(stored[i].at("uploadId"), std::to_string(annas[i])) << i;
+}
+
+TEST_F(QueueTest, EveryEntryHasItsOwnIdKeptAcrossRestarts) {
+    KrelbyLabs::KYSettings::SetApiURL("http://127.0.0.1:9/v1/");
+    // A retry of the same word saves to the same path.
+    std::string address = WriteClip("same");
+    int32_t first = KYCommunicationsManager::AddToQueue(Entry(address, "cat", SampleType::Sentence, ""));
+    int32_t second = KYCommunicationsManager::AddToQueue(Entry(address, "cat", SampleType::Sentence, ""));
+    EXPECT_NE(first, second);
+    Restart();
+    auto queue = KYCommunicationsManager::Instance().Queue();
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[0].uploadId, first);
+    EXPECT_EQ(queue[1].uploadId, second);
+    // Ids given after a restart are new too.
+    int32_t third = KYCommunicationsManager::AddToQueue(Entry(WriteClip("later"), "cat", SampleType::Sentence, ""));
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
+}
+
+TEST_F(QueueTest, RestoredEntriesWithSharedOrMissingIdsGetTheirOwn) {
+    // Earlier versions took the id from a hash of the path, so two entries could share one.
+    auto stored = nlohmann::json::array();
+    for (const char* name : {"a", "b", "c"}) {
+        auto entry = Entry(WriteClip(name), name);
+        entry.uploadId = 77;
+        stored.push_back(KrelbyLabs::KYQueueStore::ToJson(entry));
+    }
+    stored[2].erase("uploadId");
+    KrelbyLabs::KYQueueStore::Save(stored);
+    auto queue = KYCommunicationsManager::Instance().Queue();
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue[0].uploadId, 77);
+    std::set<int32_t> ids{queue[0].uploadId, queue[1].uploadId, queue[2].uploadId};
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_EQ(StoredAfterAKill()[1].at("uploadId"), std::to_string(queue[1].uploadId));
+}
+
+TEST_F(QueueTest, MalformedStoredElementsAreDroppedWithAWarning) {
+    auto good = KrelbyLabs::KYQueueStore::ToJson(Entry(WriteClip("good"), "cat"));
+    auto numberPath = good;
+    numberPath["path"] = 42;
+    auto noPath = good;
+    noPath.erase("path");
+    KrelbyLabs::KYQueueStore::Save(nlohmann::json::array({numberPath, 7, good, noPath, "text"}));
+    host::LogCapture log;
+    auto queue = KYCommunicationsManager::Instance().Queue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].path, good["path"]);
+    EXPECT_TRUE(log.Contains("KY communications manager: Dropped 4 stored queue elements that are not entries"));
+    EXPECT_TRUE(log.Contains("KY communications manager:  1 items restored to queue"));
+    EXPECT_EQ(StoredAfterAKill().size(), 1u);
 }
 
 TEST_F(QueueTest, RestoredQueueComesBackInOrderAndWaitsForItsTokens) {
@@ -329,7 +504,7 @@ TEST_F(QueueTest, RestoredQueueComesBackInOrderAndWaitsForItsTokens) {
         addresses.push_back(WriteClip("old" + std::to_string(i)));
         auto entry =
             Entry(addresses.back(), "w" + std::to_string(i), i == 1 ? SampleType::Phonic : SampleType::Sentence);
-        entry.uploadId = KYCommunicationsManager::UploadIdFor(entry.path);
+        entry.uploadId = 11 + i;
         entry.deleteFileAfterUpload = i != 2;
         if (i == 0) entry.metadata = "meta";
         stored.push_back(KrelbyLabs::KYQueueStore::ToJson(entry));
@@ -346,7 +521,7 @@ TEST_F(QueueTest, RestoredQueueComesBackInOrderAndWaitsForItsTokens) {
     ASSERT_EQ(queue.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(queue[i].path, addresses[i]);
-        EXPECT_EQ(queue[i].uploadId, KYCommunicationsManager::UploadIdFor(addresses[i]));
+        EXPECT_EQ(queue[i].uploadId, 11 + i);
         EXPECT_EQ(queue[i].subjects, std::vector<std::string>{"w" + std::to_string(i)});
         EXPECT_EQ(queue[i].userName, "Anna");
         EXPECT_TRUE(queue[i].userToken.empty());
@@ -409,6 +584,35 @@ TEST_F(QueueTest, QueueSurvivesARestartOfTheApp) {
     auto queue = KYCommunicationsManager::Instance().Queue();
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].path, address);
+}
+
+TEST_F(QueueTest, LeftoversOfAKilledRunAreRemovedFromTheDataFolderOnly) {
+    namespace fs = std::filesystem;
+    const fs::path data = host::Paths::DataDir();
+    const fs::path outside = fs::path(dir.Path()) / "outside";
+    auto make = [](const fs::path& file, bool earlierRun = true) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+        if (earlierRun) fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        return file;
+    };
+    const fs::path removed[] = {make(data / "Anna" / ".cat3.wav.tmp-Ab12Cd"), make(data / "Anna" / "sub" / ".x.WAV.tmp-ZZZZZZ"),
+                                make(data / "Anna" / "cat12.wav")};
+    const fs::path kept[] = {make(data / "Anna" / "cat13.wav"),  // queued
+                             make(data / "Anna" / "cat.wav"),    // the gallery copy
+                             make(data / "Anna" / "cat.png"),     make(data / "clip5.wav"),
+                             make(data / "Anna" / ".cat.wav.tmp-short"),
+                             make(data / "Anna" / "dog99.wav", false),  // saved in this run
+                             make(outside / ".y.wav.tmp-abcdef"), make(outside / "Anna" / "cat12.wav")};
+    fs::create_directory_symlink(outside, data / "Ben");
+    KrelbyLabs::KYQueueStore::Save(
+        nlohmann::json::array({KrelbyLabs::KYQueueStore::ToJson(Entry("file://" + kept[0].string(), "cat"))}));
+
+    host::LogCapture log;
+    ASSERT_EQ(KYCommunicationsManager::Instance().Queue().size(), 1u);
+    for (const auto& file : removed) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(log.Contains("File manager: Removed " + removed[2].string() + ", left behind by an interrupted run"));
 }
 
 TEST_F(QueueTest, NoStoredQueueIsLogged) {
