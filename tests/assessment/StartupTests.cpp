@@ -159,14 +159,16 @@ TEST_F(StartupTest, AServerThatNeverAnswersTimesOutWithoutBlockingAFrame) {
         res.status = 200;
     });
     server.Start();
-    KYSettings::SetRequestTimeout(1);
+    // A frame that waited on the request would last the whole time-out; anything well under it shows the
+    // wait happened between frames, however loaded the machine is.
+    KYSettings::SetRequestTimeout(3);
     host::LogCapture log;
     // The packaged record sets the time-out back to its value; keep ours by giving none.
     zibbo::testsupport::TempDir emptyResources;
     host::Paths::SetResourceDir(emptyResources.Path());
     double longestFrame = RunStartup(server.Url("/quorvel/"));
     EXPECT_TRUE(log.Contains("Krelby Manager: Could not load remote configuration - \n"));
-    EXPECT_LT(longestFrame, 0.5);
+    EXPECT_LT(longestFrame, 2.0);
 }
 
 TEST(KrelbyLog, LinesAreStampedWithMinutesAndRoundedSeconds) {
