@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -71,6 +72,19 @@ std::optional<Color> Color::Parse(std::string_view text) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
     if (!text.empty() && text.front() == '#') return ParseHex(text.substr(1));
     return ParseName(text);
+}
+
+float Color::Luminance() const {
+    auto linear = [](float channel) {
+        const float c = std::clamp(channel, 0.0f, 1.0f);
+        return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(r) + 0.7152f * linear(g) + 0.0722f * linear(b);
+}
+
+float Color::ContrastRatio(Color a, Color b) {
+    const float la = a.Luminance(), lb = b.Luminance();
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 uint8_t Color::R8() const {

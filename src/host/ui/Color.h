@@ -21,6 +21,10 @@ struct Color {
     static std::optional<Color> Parse(std::string_view text);
 
     Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
+    // Relative luminance of the sRGB colour (0 black .. 1 white), alpha left out.
+    float Luminance() const;
+    // How well one colour reads on the other, 1:1 to 21:1; text wants 4.5:1 or more.
+    static float ContrastRatio(Color a, Color b);
     uint8_t R8() const;
     uint8_t G8() const;
     uint8_t B8() const;
