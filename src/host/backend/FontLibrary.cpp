@@ -3,6 +3,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "host/core/Log.h"
+#include "host/ui/Utf8.h"
 
 namespace host {
 
@@ -22,11 +23,28 @@ const std::filesystem::path& FontLibrary::DefaultDirectory() {
     return path;
 }
 
+std::vector<FontLibrary::Family> FontLibrary::DefaultFallbacks() {
+    // Noto Sans first (the Latin, Greek and Cyrillic Andika misses, with its own bold and italic),
+    // then the scripts and symbols a family's names and messages may bring.
+    const std::filesystem::path noto = "/usr/share/fonts/truetype/noto";
+    std::vector<Family> list;
+    for (const char* name : {"NotoSans", "NotoSansSymbols", "NotoSansSymbols2", "NotoSansMath", "NotoSansArabic",
+                             "NotoSansHebrew", "NotoSansDevanagari", "NotoSansBengali", "NotoSansThai",
+                             "NotoSansArmenian", "NotoSansGeorgian", "NotoSansEthiopic"}) {
+        list.push_back({noto, name});
+    }
+    return list;
+}
+
 void FontLibrary::SetDirectory(const std::filesystem::path& dir, const std::string& familyName) {
     CloseAll();
-    directory = dir;
-    family = familyName;
+    family = {dir, familyName};
     reportedMissing = false;
+}
+
+void FontLibrary::SetFallbacks(std::vector<Family> families) {
+    CloseAll();
+    fallbacks = std::move(families);
 }
 
 bool FontLibrary::EnsureInit() {
@@ -36,25 +54,51 @@ bool FontLibrary::EnsureInit() {
     return false;
 }
 
-TTF_Font* FontLibrary::Get(bool bold, bool italic, int pixelSize) {
+const FontLibrary::Family* FontLibrary::FamilyOf(int face) {
+    if (face == 0) return &family;
+    return face > 0 && face <= static_cast<int>(fallbacks.size()) ? &fallbacks[face - 1] : nullptr;
+}
+
+TTF_Font* FontLibrary::Get(bool bold, bool italic, int pixelSize, int face) {
     if (pixelSize < 1) pixelSize = 1;
-    auto key = std::make_tuple(bold, italic, pixelSize);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    TTF_Font* font = Open(bold, italic, pixelSize);
-    if (font) fonts.emplace(key, font);
+    auto key = std::make_tuple(face, bold, italic, pixelSize);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    const Family* chosen = FamilyOf(face);
+    TTF_Font* font = chosen ? Open(*chosen, bold, italic, pixelSize, face == 0) : nullptr;
+    // A fallback that is not installed is remembered as absent, so it is looked for once.
+    if (font || face > 0) fonts.emplace(key, font);
     return font;
 }
 
-TTF_Font* FontLibrary::Open(bool bold, bool italic, int pixelSize) {
+int FontLibrary::FaceFor(char32_t codepoint, bool bold, bool italic, int pixelSize) {
+    for (int face = 0; face <= static_cast<int>(fallbacks.size()); ++face) {
+        TTF_Font* font = Get(bold, italic, pixelSize, face);
+        if (font && TTF_GlyphIsProvided32(font, codepoint)) return face;
+    }
+    return 0;
+}
+
+std::vector<FontLibrary::Segment> FontLibrary::Segments(const std::string& text, bool bold, bool italic,
+                                                        int pixelSize) {
+    std::vector<Segment> segments;
+    for (size_t i = 0; i < text.size();) {
+        const size_t from = i;
+        const int face = FaceFor(Utf8::Decode(text, i), bold, italic, pixelSize);
+        if (segments.empty() || segments.back().face != face) segments.push_back({face, ""});
+        segments.back().text.append(text, from, i - from);
+    }
+    return segments;
+}
+
+TTF_Font* FontLibrary::Open(const Family& from, bool bold, bool italic, int pixelSize, bool reportMissing) {
     if (!EnsureInit()) return nullptr;
-    auto path = directory / (family + FaceSuffix(bold, italic));
+    auto path = from.directory / (from.name + FaceSuffix(bold, italic));
     if (TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize)) return font;
     // A family without this face: let the renderer embolden or slant the regular one.
-    TTF_Font* font = TTF_OpenFont((directory / (family + FaceSuffix(false, false))).c_str(), pixelSize);
+    TTF_Font* font = TTF_OpenFont((from.directory / (from.name + FaceSuffix(false, false))).c_str(), pixelSize);
     if (font) {
         TTF_SetFontStyle(font, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
-    } else if (!reportedMissing) {
+    } else if (reportMissing && !reportedMissing) {
         reportedMissing = true;
         Log::Error("Fonts: no font at " + path.string() + ": " + TTF_GetError());
     }
@@ -62,7 +106,9 @@ TTF_Font* FontLibrary::Open(bool bold, bool italic, int pixelSize) {
 }
 
 void FontLibrary::CloseAll() {
-    for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    for (auto& [key, font] : fonts) {
+        if (font) TTF_CloseFont(font);
+    }
     fonts.clear();
 }
 

@@ -2,30 +2,51 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
 #include <tuple>
+#include <vector>
 
 struct _TTF_Font;
 
 namespace host {
 
 // The label fonts: one family (Andika by default, made for beginning readers) in its regular,
-// bold, italic and bold-italic faces, opened once per pixel size.
+// bold, italic and bold-italic faces, opened once per pixel size, and fallback families (Noto)
+// for the characters it lacks, so a name in another script never shows as empty boxes. Face 0 is
+// the family, faces 1 and up the fallbacks in order.
 class FontLibrary {
   public:
+    struct Family {
+        std::filesystem::path directory;
+        std::string name;  // files are <name>-Regular.ttf, -Bold.ttf, -Italic.ttf, -BoldItalic.ttf
+    };
+
     static const std::filesystem::path& DefaultDirectory();
     // The folder holding <Family>-Regular.ttf, -Bold.ttf, -Italic.ttf and -BoldItalic.ttf.
     static void SetDirectory(const std::filesystem::path& directory, const std::string& family = "Andika");
-    static const std::filesystem::path& Directory() { return directory; }
-    // nullptr (and one error line) when no face can be opened.
-    static _TTF_Font* Get(bool bold, bool italic, int pixelSize);
+    static const std::filesystem::path& Directory() { return family.directory; }
+    static void SetFallbacks(std::vector<Family> families);
+    static std::vector<Family> DefaultFallbacks();
+    // nullptr (and one error line) when the family's face cannot be opened; nullptr for a
+    // fallback that is not installed.
+    static _TTF_Font* Get(bool bold, bool italic, int pixelSize, int face = 0);
+    // The first face with a glyph for the character; 0 when none has one (the family's box shows).
+    static int FaceFor(char32_t codepoint, bool bold, bool italic, int pixelSize);
+    struct Segment {
+        int face = 0;
+        std::string text;
+    };
+    // The text cut where the face that can draw it changes.
+    static std::vector<Segment> Segments(const std::string& text, bool bold, bool italic, int pixelSize);
     static void CloseAll();
 
   private:
-    static _TTF_Font* Open(bool bold, bool italic, int pixelSize);
+    static const Family* FamilyOf(int face);
+    static _TTF_Font* Open(const Family& family, bool bold, bool italic, int pixelSize, bool reportMissing);
     static bool EnsureInit();
-    static inline std::filesystem::path directory = DefaultDirectory();
-    static inline std::string family = "Andika";
-    static inline std::map<std::tuple<bool, bool, int>, _TTF_Font*> fonts;
+    static inline Family family{DefaultDirectory(), "Andika"};
+    static inline std::vector<Family> fallbacks = DefaultFallbacks();
+    static inline std::map<std::tuple<int, bool, bool, int>, _TTF_Font*> fonts;
     static inline bool reportedMissing = false;
 };
 

@@ -6,11 +6,13 @@
 #include <thread>
 
 #include "host/audio/Audio.h"
+#include "host/backend/FontMetrics.h"
 #include "host/net/WebRequest.h"
 
 namespace host {
 
 HeadlessHost::HeadlessHost(double step) : step(step) {
+    FontMetrics::InstallShared();
     AddFrameHook([](double) { WebClient::Pump(); });
     Audio::Reset();
     AddFrameHook([](double realDelta) { Audio::Advance(realDelta); });

@@ -5,14 +5,18 @@
 #include <algorithm>
 
 #include "host/audio/Audio.h"
+#include "host/backend/FontMetrics.h"
 #include "host/backend/SdlAudioBackend.h"
+#include "host/backend/SdlClipboard.h"
 #include "host/backend/SdlRenderer.h"
 #include "host/core/Log.h"
 #include "host/net/WebRequest.h"
 #include "host/platform/AppFocus.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/InputRouter.h"
+#include "host/ui/Selectable.h"
 #include "host/ui/UiSystem.h"
+#include "host/util/DeviceInfo.h"
 
 namespace host {
 
@@ -49,24 +53,44 @@ Key ToKey(SDL_Keycode code) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
         default:
             return Key::Other;
     }
 }
 
+// The editing chords: Ctrl+A, C, X, V and the older Ctrl+Insert, Shift+Insert and Shift+Delete.
+Key Shortcut(const SDL_Keysym& key) {
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0, shift = (key.mod & KMOD_SHIFT) != 0;
+    if (ctrl && key.sym == SDLK_a) return Key::SelectAll;
+    if ((ctrl && key.sym == SDLK_c) || (ctrl && key.sym == SDLK_INSERT)) return Key::Copy;
+    if ((ctrl && key.sym == SDLK_x) || (shift && key.sym == SDLK_DELETE)) return Key::Cut;
+    if ((ctrl && key.sym == SDLK_v) || (shift && key.sym == SDLK_INSERT)) return Key::Paste;
+    return ToKey(key.sym);
+}
+
 }  // namespace
 
 SdlHost::SdlHost(const Options& opts) : options(opts) {
+    FontMetrics::InstallShared();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SDL host: cannot start video: ") + SDL_GetError());
         return;
     }
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                              options.height, SDL_WINDOW_RESIZABLE);
+    Clipboard::Install(std::make_unique<SdlClipboard>());
+    // The input method draws its own candidate list next to the caret.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(options.width, MinimumWidth), std::max(options.height, MinimumHeight),
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Log::Error(std::string("SDL host: cannot open a window: ") + SDL_GetError());
         return;
     }
+    SDL_SetWindowMinimumSize(window, MinimumWidth, MinimumHeight);
     sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer) {
@@ -79,6 +103,7 @@ SdlHost::SdlHost(const Options& opts) : options(opts) {
     AddFrameHook([](double) { WebClient::Pump(); });
     AddFrameHook([](double realDelta) { Audio::Advance(realDelta); });
     UpdateScreenSize();
+    ReadDisplayDpi();
     lastCounter = SDL_GetPerformanceCounter();
 }
 
@@ -87,6 +112,7 @@ bool SdlHost::ShowError(const std::string& title, const std::string& message) {
 }
 
 SdlHost::~SdlHost() {
+    Clipboard::Install(nullptr);
     Audio::Reset();
     renderer.reset();
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
@@ -110,12 +136,45 @@ void SdlHost::Frame() {
     SDL_RenderPresent(sdlRenderer);
 }
 
+std::shared_ptr<Picture> SdlHost::Screenshot() {
+    if (!IsValid()) return nullptr;
+    UiSystem::Draw(*renderer, options.background);
+    return renderer->ReadPixels();
+}
+
 void SdlHost::UpdateScreenSize() {
-    if (renderer) Canvas::SetScreenSize(renderer->Width(), renderer->Height());
+    if (!renderer) return;
+    Canvas::SetScreenSize(renderer->Width(), renderer->Height());
+    int points = 0, unused = 0;
+    SDL_GetWindowSize(window, &points, &unused);
+    pixelsPerPoint = points > 0 ? static_cast<float>(renderer->Width()) / static_cast<float>(points) : 1;
+}
+
+void SdlHost::ReadDisplayDpi() {
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0) {
+        Log::Warning(std::string("SDL host: the display does not report its DPI (") + SDL_GetError() +
+                     "); touch targets are sized for " + std::to_string(static_cast<int>(DeviceInfo::Dpi())) +
+                     " dpi");
+        return;
+    }
+    DeviceInfo::SetDpi(dpi);
+}
+
+Vec2 SdlHost::ToPixels(int x, int y) const {
+    return {static_cast<float>(x) * pixelsPerPoint, static_cast<float>(y) * pixelsPerPoint};
 }
 
 void SdlHost::UpdateTextInput() {
     const bool wanted = InputRouter::WantsTextInput();
+    if (wanted) {
+        // The input method places its candidate list by the field being typed in.
+        const Rect field = UiSystem::ScreenRect(InputRouter::Selected()->Object());
+        SDL_Rect area{static_cast<int>(field.x / pixelsPerPoint), static_cast<int>(field.y / pixelsPerPoint),
+                      static_cast<int>(field.width / pixelsPerPoint), static_cast<int>(field.height / pixelsPerPoint)};
+        SDL_SetTextInputRect(&area);
+    }
     if (wanted == textInputOn) return;
     textInputOn = wanted;
     if (wanted) {
@@ -125,6 +184,18 @@ void SdlHost::UpdateTextInput() {
     }
 }
 
+void SdlHost::DispatchKey(const SDL_Event& event) {
+    const Key key = Shortcut(event.key.keysym);
+    // An editing command is done when its chord goes down; the chord's keys may lift in any order.
+    const bool command = key == Key::SelectAll || key == Key::Copy || key == Key::Cut || key == Key::Paste;
+    if (event.type == SDL_KEYUP) {
+        if (!command) InputRouter::KeyUp(key);
+        return;
+    }
+    InputRouter::KeyDown(key, {(event.key.keysym.mod & KMOD_SHIFT) != 0});
+    if (command) InputRouter::KeyUp(key);
+}
+
 void SdlHost::Dispatch(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
@@ -132,6 +203,7 @@ void SdlHost::Dispatch(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+            if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadDisplayDpi();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppFocus::OnFocusChanged.Invoke(true);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) AppFocus::OnFocusChanged.Invoke(false);
             break;
@@ -139,7 +211,7 @@ void SdlHost::Dispatch(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP: {
             // Touches arrive as finger events too; their mouse copies would press twice.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-            const Vec2 at{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            const Vec2 at = ToPixels(event.button.x, event.button.y);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 InputRouter::PointerDown(kMousePointer, at);
             } else {
@@ -149,8 +221,7 @@ void SdlHost::Dispatch(const SDL_Event& event) {
         }
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                InputRouter::PointerMove(kMousePointer,
-                                         {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+                InputRouter::PointerMove(kMousePointer, ToPixels(event.motion.x, event.motion.y));
             }
             break;
         case SDL_FINGERDOWN:
@@ -163,14 +234,24 @@ void SdlHost::Dispatch(const SDL_Event& event) {
             if (event.type == SDL_FINGERMOTION) InputRouter::PointerMove(id, at);
             break;
         }
-        case SDL_KEYDOWN:
-            InputRouter::KeyDown(ToKey(event.key.keysym.sym));
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
+                                                                                   : event.wheel.preciseY;
+            InputRouter::Wheel(ToPixels(x, y), notches);
             break;
+        }
+        case SDL_KEYDOWN:
         case SDL_KEYUP:
-            InputRouter::KeyUp(ToKey(event.key.keysym.sym));
+            DispatchKey(event);
             break;
         case SDL_TEXTINPUT:
             InputRouter::TextInput(event.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            InputRouter::TextEditing(event.edit.text, event.edit.start);
             break;
         default:
             break;

@@ -5,6 +5,8 @@
 
 #include "host/core/Host.h"
 #include "host/ui/Color.h"
+#include "host/ui/Geometry.h"
+#include "host/ui/Picture.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -15,10 +17,15 @@ namespace host {
 class SdlRenderer;
 
 // The real backend: an SDL window and renderer, SDL audio, and a frame loop at display rate that
-// feeds mouse, touch and keys to the input router, steps the host with the measured frame time
-// and draws the canvases.
+// feeds mouse, touch, wheel, keys and the input method to the input router, steps the host with
+// the measured frame time and draws the canvases. The window draws at the display's full pixel
+// density (high-DPI) and reports the display's real dots per inch to DeviceInfo, so touch targets
+// keep their size in millimetres; it cannot be made smaller than MinimumWidth × MinimumHeight.
 class SdlHost : public Host {
   public:
+    static constexpr int MinimumWidth = 480;
+    static constexpr int MinimumHeight = 320;
+
     struct Options {
         std::string title = "Zibbo Phonics";
         int width = 1280;
@@ -36,11 +43,17 @@ class SdlHost : public Host {
     // One frame: events, step with the time since the last frame, draw, present. Closing the
     // window requests a quit (QuitRequested).
     void Frame();
+    // The window's picture as it is drawn now (the canvases drawn again and read back).
+    std::shared_ptr<Picture> Screenshot();
 
   private:
     void Dispatch(const SDL_Event& event);
+    void DispatchKey(const SDL_Event& event);
     void UpdateTextInput();
     void UpdateScreenSize();
+    void ReadDisplayDpi();
+    // Window coordinates (points) to renderer pixels, which differ on high-DPI displays.
+    Vec2 ToPixels(int x, int y) const;
 
     Options options;
     SDL_Window* window = nullptr;
@@ -48,6 +61,7 @@ class SdlHost : public Host {
     std::unique_ptr<SdlRenderer> renderer;
     unsigned long long lastCounter = 0;
     bool textInputOn = false;
+    float pixelsPerPoint = 1;
 };
 
 }  // namespace host

@@ -21,6 +21,27 @@ void SetTint(SDL_Texture* texture, Color tint) {
     SDL_SetTextureAlphaMod(texture, tint.A8());
 }
 
+// Draws one face's part of a piece at `at` (its top-left corner); returns how wide it is.
+int RenderSegment(SDL_Surface* block, const FontLibrary::Segment& segment, const TextLayout::Piece& piece,
+                  int pixelSize, SDL_Point at) {
+    TTF_Font* font = FontLibrary::Get(piece.bold, piece.italic, pixelSize, segment.face);
+    if (!font || segment.text.empty()) return 0;
+    SDL_Color c{piece.color.R8(), piece.color.G8(), piece.color.B8(), piece.color.A8()};
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, segment.text.c_str(), c);
+    if (!glyphs) return 0;
+    // A fallback face sits on the family's baseline.
+    TTF_Font* family = FontLibrary::Get(piece.bold, piece.italic, pixelSize);
+    const int lift = family && segment.face != 0 ? TTF_FontAscent(family) - TTF_FontAscent(font) : 0;
+    // Pieces do not overlap, so copying keeps the glyphs' own alpha instead of darkening it.
+    SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+    SDL_Rect dst{at.x, at.y + lift, glyphs->w, glyphs->h};
+    SDL_BlitSurface(glyphs, nullptr, block, &dst);
+    int width = 0, height = 0;
+    TTF_SizeUTF8(font, segment.text.c_str(), &width, &height);
+    SDL_FreeSurface(glyphs);
+    return width;
+}
+
 // Renders every piece of a laid-out block into one transparent surface.
 SDL_Surface* RenderBlock(const TextLayout& layout, int pixelSize) {
     SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, layout.Width()), std::max(1, layout.Height()),
@@ -29,16 +50,10 @@ SDL_Surface* RenderBlock(const TextLayout& layout, int pixelSize) {
     SDL_FillRect(block, nullptr, 0);
     for (const auto& line : layout.Lines()) {
         for (const auto& piece : line.pieces) {
-            TTF_Font* font = FontLibrary::Get(piece.bold, piece.italic, pixelSize);
-            if (!font || piece.text.empty()) continue;
-            SDL_Color c{piece.color.R8(), piece.color.G8(), piece.color.B8(), piece.color.A8()};
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.text.c_str(), c);
-            if (!glyphs) continue;
-            // Pieces do not overlap, so copying keeps the glyphs' own alpha instead of darkening it.
-            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
-            SDL_Rect dst{piece.x, line.y, glyphs->w, glyphs->h};
-            SDL_BlitSurface(glyphs, nullptr, block, &dst);
-            SDL_FreeSurface(glyphs);
+            int x = piece.x;
+            for (const auto& segment : FontLibrary::Segments(piece.text, piece.bold, piece.italic, pixelSize)) {
+                x += RenderSegment(block, segment, piece, pixelSize, {x, line.y});
+            }
         }
     }
     return block;

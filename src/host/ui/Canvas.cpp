@@ -1,5 +1,6 @@
 #include "host/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/core/HostObject.h"
@@ -10,6 +11,7 @@ float Canvas::Scale() const {
     // Blending in log space keeps a window twice as wide and half as tall at scale 1.
     const float wr = std::log2(screenWidth / referenceResolution.x);
     const float hr = std::log2(screenHeight / referenceResolution.y);
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(wr, hr));
     return std::exp2(wr + (hr - wr) * matchWidthOrHeight);
 }
 

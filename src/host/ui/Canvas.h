@@ -7,10 +7,16 @@ namespace host {
 
 // The root of a widget tree, drawn over the whole screen. Layout happens in the reference
 // resolution; the canvas scales it to the screen, blending the width and height ratios by
-// `matchWidthOrHeight` (0 width, 1 height), so a resized window keeps the layout.
+// `matchWidthOrHeight` (0 width, 1 height), so a resized window keeps the layout. With Expand
+// the smaller ratio wins instead: the whole reference area always fits on the screen and the
+// canvas grows in the other direction, so nothing laid out inside it is cut off in a portrait,
+// wide or short window.
 class Canvas : public Behaviour {
   public:
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
     Vec2 referenceResolution{1920, 1080};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;  // higher is drawn later and takes input first
 

@@ -3,12 +3,34 @@
 #include <algorithm>
 
 #include "host/core/HostObject.h"
+#include "host/ui/Button.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Image.h"
 #include "host/ui/InputRouter.h"
-#include "host/ui/Renderer.h"
+#include "host/ui/LayoutElement.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/ScrollRect.h"
 #include "host/ui/Text.h"
+#include "host/ui/TouchTarget.h"
+#include "host/ui/UiFactory.h"
 #include "host/ui/UiSystem.h"
 
 namespace host {
+
+namespace {
+
+const Color kChosenRow = Color::FromBytes(217, 234, 255);
+
+// The list goes on the outermost canvas, above everything else drawn there.
+HostObject* RootCanvasObject(HostObject& object) {
+    HostObject* root = nullptr;
+    for (HostObject* o = &object; o; o = o->Parent()) {
+        if (o->GetComponent<Canvas>()) root = o;
+    }
+    return root;
+}
+
+}  // namespace
 
 void Dropdown::OnEnable() {
     Selectable::OnEnable();
@@ -20,14 +42,79 @@ void Dropdown::OnDisable() {
     Selectable::OnDisable();
 }
 
+void Dropdown::OnFrame() {
+    if (IsExpanded() && InputRouter::GetKeyDown(Key::Escape)) Hide();
+}
+
+float Dropdown::RowHeight() const {
+    const auto* rect = Object().GetComponent<RectTransform>();
+    const float own = rect ? rect->CanvasRect().height : 0;
+    return std::max(own, TouchTarget::MinimumPixels() / UiSystem::ScaleOf(Object()));
+}
+
 void Dropdown::Show() {
-    expanded = !options.empty();
-    if (expanded) InputRouter::SetCapture(this);
+    HostObject* canvasObject = RootCanvasObject(Object());
+    if (IsExpanded() || options.empty() || !canvasObject) return;
+    HostObject& root = *canvasObject;
+    const Rect own = Object().GetComponent<RectTransform>()->CanvasRect();
+    const Rect canvas = root.GetComponent<Canvas>()->RootRect();
+    const float row = RowHeight();
+    float height = row * static_cast<float>(std::min<size_t>(options.size(), std::max(1, visibleRows)));
+    // Below the caption when it fits there, else wherever there is more room.
+    const float below = own.y, above = canvas.height - own.y - own.height;
+    const bool down = height <= below || below >= above;
+    height = std::min(height, std::max(row, down ? below : above));
+
+    Image& shield = UiFactory::CreateImage(root, Object().Name() + "Blocker", Color::Clear());
+    shield.Rect().Stretch();
+    shield.Object().AddComponent<Button>().onClick.Subscribe([this] { Hide(); });
+    blocker = &shield.Object();
+
+    view = &UiFactory::CreateScrollView(root, Object().Name() + "List");
+    list = &view->Object();
+    auto* rect = list->GetComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0, 0};
+    rect->pivot = {0, down ? 1.0f : 0.0f};
+    rect->anchoredPosition = {own.x, down ? own.y : own.y + own.height};
+    rect->sizeDelta = {own.width, height};
+    BuildOptions(view->content->Object(), row);
+    UiSystem::UpdateLayout();
+    HostObject* current = view->content->Object().FindChild("Option" + std::to_string(value));
+    if (current) view->ScrollIntoView(*current);
+    // Opened from the keys, the keys carry on in the list.
+    if (current && InputRouter::FocusVisible()) InputRouter::SetSelected(current->GetComponent<Selectable>());
+}
+
+void Dropdown::BuildOptions(HostObject& content, float rowHeight) {
+    const Color ink = captionText ? captionText->color : Color::Black();
+    const float fontSize = captionText ? captionText->fontSize : rowHeight / 2;
+    for (int i = 0; i < static_cast<int>(options.size()); ++i) {
+        Button& option = UiFactory::CreateButton(content, "Option" + std::to_string(i), options[i],
+                                                 i == value ? kChosenRow : Color::White());
+        option.Object().GetComponent<LayoutElement>()->preferredSize = {0, rowHeight};
+        Text* label = option.Object().FindChild("Label")->GetComponent<Text>();
+        label->richText = false;
+        label->color = ink;
+        label->fontSize = fontSize;
+        option.onClick.Subscribe([this, i] { Choose(i); });
+    }
+}
+
+void Dropdown::Choose(int index) {
+    const bool fromKeys = InputRouter::FocusVisible();
+    Hide();
+    if (fromKeys) InputRouter::SetSelected(this);
+    SetValue(index);
 }
 
 void Dropdown::Hide() {
-    expanded = false;
-    InputRouter::ReleaseCapture(this);
+    for (HostObject** part : {&list, &blocker}) {
+        if (!*part) continue;
+        (*part)->SetActive(false);  // gone for the pointer and the keys at once, freed at the frame's end
+        HostObject::Destroy(**part);
+        *part = nullptr;
+    }
+    view = nullptr;
 }
 
 void Dropdown::SetValue(int index) {
@@ -47,46 +134,10 @@ void Dropdown::RefreshShownValue() {
 }
 
 void Dropdown::OnClick() {
-    if (expanded) {
+    if (IsExpanded()) {
         Hide();
     } else {
         Show();
-    }
-}
-
-Rect Dropdown::OptionRect(int index) const {
-    const Rect own = UiSystem::ScreenRect(Object());
-    return {own.x, own.y + own.height * static_cast<float>(index + 1), own.width, own.height};
-}
-
-int Dropdown::OptionAt(Vec2 screenPoint) const {
-    if (!expanded) return -1;
-    for (int i = 0; i < static_cast<int>(options.size()); ++i) {
-        if (OptionRect(i).Contains(screenPoint)) return i;
-    }
-    return -1;
-}
-
-void Dropdown::OnCapturedPress(Vec2 screenPoint) {
-    const int chosen = OptionAt(screenPoint);
-    Hide();
-    if (chosen >= 0) SetValue(chosen);
-}
-
-void Dropdown::DrawOverlay(const DrawContext& context) {
-    if (!expanded) return;
-    const Color ink = captionText ? captionText->color : Color::Black();
-    for (int i = 0; i < static_cast<int>(options.size()); ++i) {
-        const Rect row = OptionRect(i);
-        context.renderer.FillRect(row,
-                                  (i == value ? Color{0.85f, 0.92f, 1, 1} : Color::White()).WithAlpha(context.alpha));
-        TextRequest request;
-        request.text = options[i];
-        request.richText = false;
-        request.color = ink;
-        request.pixelSize = captionText ? captionText->PixelSize(context.scale) : static_cast<int>(row.height / 2);
-        request.anchor = TextAnchor::MiddleCenter;
-        context.renderer.DrawText(request, row, context.alpha);
     }
 }
 

@@ -1,67 +1,183 @@
 #include "host/ui/InputRouter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "host/core/GameClock.h"
 #include "host/core/HostObject.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/Graphic.h"
+#include "host/ui/GraphicRaycaster.h"
+#include "host/ui/ScrollRect.h"
 #include "host/ui/Selectable.h"
+#include "host/ui/TouchTarget.h"
 #include "host/ui/UiSystem.h"
 
 namespace host {
+
+namespace {
+
+constexpr int kMouse = 0;
+constexpr float kDragMillimetres = 2;
+
+template <typename T>
+T* NearestAbove(Graphic* hit) {
+    for (HostObject* o = hit ? &hit->Object() : nullptr; o; o = o->Parent()) {
+        if (auto* found = o->GetComponent<T>(); found && found->IsEnabled()) return found;
+    }
+    return nullptr;
+}
+
+float Distance(Vec2 a, Vec2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+const Canvas* RootCanvasOf(const HostObject& object) {
+    const Canvas* root = nullptr;
+    for (const HostObject* o = &object; o; o = o->Parent()) {
+        if (const Canvas* c = o->GetComponent<Canvas>()) root = c;
+    }
+    return root;
+}
+
+}  // namespace
 
 // Events arrive between frames and belong to the frame that runs next.
 long InputRouter::EventFrame() {
     return GameClock::FrameCount() + 1;
 }
 
-Selectable* InputRouter::HandlerAt(Vec2 screenPoint) {
-    Graphic* hit = UiSystem::HitTest(screenPoint);
-    // A press goes to the nearest control at or above the graphic it hit.
-    for (HostObject* o = hit ? &hit->Object() : nullptr; o; o = o->Parent()) {
-        if (auto* selectable = o->GetComponent<Selectable>(); selectable && selectable->IsEnabled()) return selectable;
-    }
-    return nullptr;
+float InputRouter::DragThreshold() {
+    return std::max(6.0f, kDragMillimetres * TouchTarget::PixelsPerMillimetre());
+}
+
+// A press goes to the nearest control at or above the graphic it hit.
+Selectable* InputRouter::HandlerAt(Vec2 screenPoint, bool throughMasks) {
+    return NearestAbove<Selectable>(UiSystem::HitTest(screenPoint, throughMasks));
+}
+
+ScrollRect* InputRouter::ScrollerAt(Vec2 screenPoint) {
+    return NearestAbove<ScrollRect>(UiSystem::HitTest(screenPoint));
 }
 
 void InputRouter::PointerDown(int id, Vec2 screenPoint) {
+    if (id == kMouse) mouse = screenPoint;
+    UiSystem::UpdateLayout();
     Pointer& pointer = pointers[id];
-    pointer = Pointer{screenPoint, screenPoint, EventFrame(), -1, -1, nullptr};
-    if (Selectable* capturing = std::exchange(capture, nullptr)) {
-        capturing->OnCapturedPress(screenPoint);
-        return;
-    }
-    Selectable* handler = HandlerAt(screenPoint);
+    pointer = Pointer{screenPoint, screenPoint, EventFrame()};
+    Graphic* hit = UiSystem::HitTest(screenPoint);
+    pointer.scroller = NearestAbove<ScrollRect>(hit);
+    if (pointer.scroller) pointer.scroller->OnPointerDown();
+    Selectable* handler = NearestAbove<Selectable>(hit);
     const bool usable = handler && handler->IsInteractable();
+    focusVisible = false;
+    // The press first, so a control knows where it was pressed when the selection reaches it.
+    if (usable) {
+        pointer.pressed = handler;
+        handler->OnPointerDown(screenPoint);
+    }
     SetSelected(usable ? handler : nullptr);
-    if (!usable) return;
-    pointer.pressed = handler;
-    handler->OnPointerDown(screenPoint);
 }
 
 void InputRouter::PointerMove(int id, Vec2 screenPoint) {
+    if (id == kMouse) mouse = screenPoint;
+    UiSystem::UpdateLayout();
     auto it = pointers.find(id);
-    if (it == pointers.end() || it->second.upFrame >= 0) return;
-    it->second.position = screenPoint;
-    it->second.movedFrame = EventFrame();
+    if (it == pointers.end() || it->second.upFrame >= 0) {
+        if (id == kMouse) Hover(screenPoint);
+        return;
+    }
+    Pointer& pointer = it->second;
+    pointer.position = screenPoint;
+    pointer.movedFrame = EventFrame();
+    if (pointer.dragging) {
+        pointer.scroller->OnDrag(screenPoint);
+        return;
+    }
+    const bool keptByControl = pointer.pressed && pointer.pressed->WantsDrag();
+    if (pointer.scroller && !keptByControl && Distance(pointer.start, screenPoint) > DragThreshold()) {
+        if (Selectable* pressed = std::exchange(pointer.pressed, nullptr)) pressed->OnPointerCancel();
+        pointer.dragging = true;
+        pointer.scroller->OnBeginDrag(pointer.start);
+        pointer.scroller->OnDrag(screenPoint);
+        return;
+    }
+    MovePressed(pointer, screenPoint);
+}
+
+void InputRouter::MovePressed(Pointer& pointer, Vec2 screenPoint) {
+    if (!pointer.pressed) return;
+    const bool over = pointer.pressed->WantsDrag() || HandlerAt(screenPoint) == pointer.pressed;
+    pointer.pressed->OnPointerMove(screenPoint, over);
+}
+
+void InputRouter::Hover(Vec2 screenPoint) {
+    Selectable* now = HandlerAt(screenPoint);
+    if (now == hovered) return;
+    if (hovered) hovered->SetHovered(false);
+    hovered = now;
+    if (hovered) hovered->SetHovered(true);
 }
 
 void InputRouter::PointerUp(int id, Vec2 screenPoint) {
     auto it = pointers.find(id);
     if (it == pointers.end() || it->second.upFrame >= 0) return;
     Pointer& pointer = it->second;
+    UiSystem::UpdateLayout();
     pointer.position = screenPoint;
     pointer.upFrame = EventFrame();
-    if (Selectable* pressed = std::exchange(pointer.pressed, nullptr)) {
-        pressed->OnPointerUp(HandlerAt(screenPoint) == pressed);
+    if (pointer.dragging) {
+        pointer.dragging = false;
+        pointer.scroller->OnEndDrag();
     }
+    if (Selectable* pressed = std::exchange(pointer.pressed, nullptr)) {
+        pressed->OnPointerUp(screenPoint, pressed->WantsDrag() || HandlerAt(screenPoint) == pressed);
+    }
+    if (id == kMouse) Hover(screenPoint);
 }
 
-void InputRouter::KeyDown(Key key) {
+void InputRouter::Wheel(Vec2 screenPoint, float notches) {
+    UiSystem::UpdateLayout();
+    if (ScrollRect* view = ScrollerAt(screenPoint)) view->OnWheel(notches);
+}
+
+void InputRouter::KeyDown(Key key, KeyModifiers modifiers) {
     KeyState& state = keys[key];
     if (!state.held) state.downFrame = EventFrame();  // key repeat is not a new press
     state.held = true;
-    if (selected) selected->OnKey(key);
+    if (selected && selected->OnKey(key, modifiers)) return;
+    NavigationKey(key, modifiers);
+}
+
+void InputRouter::NavigationKey(Key key, KeyModifiers modifiers) {
+    switch (key) {
+        case Key::Tab:
+            Navigate(!modifiers.shift);
+            break;
+        case Key::Up:
+        case Key::Left:
+            Navigate(false);
+            break;
+        case Key::Down:
+        case Key::Right:
+            Navigate(true);
+            break;
+        case Key::PageUp:
+        case Key::PageDown:
+        case Key::Home:
+        case Key::End: {
+            ScrollRect* view = nullptr;
+            for (HostObject* o = selected ? &selected->Object() : nullptr; o && !view; o = o->Parent()) {
+                view = o->GetComponent<ScrollRect>();
+            }
+            if (!view && mouse) view = ScrollerAt(*mouse);
+            if (view) view->OnKey(key);
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 void InputRouter::KeyUp(Key key) {
@@ -69,10 +185,15 @@ void InputRouter::KeyUp(Key key) {
     if (!state.held) return;
     state.held = false;
     state.upFrame = EventFrame();
+    if (selected) selected->OnKeyUp(key);
 }
 
 void InputRouter::TextInput(std::string_view utf8) {
     if (selected) selected->OnTextInput(utf8);
+}
+
+void InputRouter::TextEditing(std::string_view composition, int cursor) {
+    if (selected) selected->OnTextEditing(composition, cursor);
 }
 
 bool InputRouter::GetKey(Key key) {
@@ -116,15 +237,70 @@ void InputRouter::SetSelected(Selectable* selectable) {
     if (selected) selected->OnSelect();
 }
 
+bool InputRouter::Navigable(Selectable& selectable) {
+    if (!selectable.IsActiveAndEnabled() || !selectable.IsInteractable()) return false;
+    const Canvas* canvas = RootCanvasOf(selectable.Object());
+    const auto* raycaster = canvas ? canvas->Object().GetComponent<GraphicRaycaster>() : nullptr;
+    if (!raycaster || !raycaster->IsEnabled() || !canvas->IsActiveAndEnabled()) return false;
+    // Rows scrolled out of their view still count; controls under a panel do not.
+    const Rect rect = UiSystem::ScreenRect(selectable.Object());
+    return rect.width > 0 && rect.height > 0 && HandlerAt(rect.Center(), true) == &selectable;
+}
+
+std::vector<Selectable*> InputRouter::NavigationOrder() {
+    UiSystem::UpdateLayout();
+    std::vector<Selectable*> order;
+    for (Selectable* s : HostObject::FindObjectsOfType<Selectable>()) {
+        if (Navigable(*s)) order.push_back(s);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Selectable* a, const Selectable* b) {
+        return RootCanvasOf(a->Object())->sortOrder < RootCanvasOf(b->Object())->sortOrder;
+    });
+    return order;
+}
+
+void InputRouter::Navigate(bool forward) {
+    const auto order = NavigationOrder();
+    if (order.empty()) return;
+    auto at = std::find(order.begin(), order.end(), selected);
+    Selectable* next = nullptr;
+    if (at == order.end()) {
+        next = forward ? order.front() : order.back();
+    } else if (forward) {
+        next = std::next(at) == order.end() ? order.front() : *std::next(at);
+    } else {
+        next = at == order.begin() ? order.back() : *std::prev(at);
+    }
+    focusVisible = true;
+    SetSelected(next);
+    ScrollIntoView(*next);
+}
+
+void InputRouter::ScrollIntoView(const Selectable& selectable) {
+    for (HostObject* o = selectable.Object().Parent(); o; o = o->Parent()) {
+        if (auto* view = o->GetComponent<ScrollRect>(); view && view->IsEnabled()) {
+            view->ScrollIntoView(selectable.Object());
+        }
+    }
+}
+
 bool InputRouter::WantsTextInput() {
     return selected && selected->WantsText();
 }
 
 void InputRouter::Forget(const Selectable* selectable) {
     if (selected == selectable) SetSelected(nullptr);
-    if (capture == selectable) capture = nullptr;
+    if (hovered == selectable) hovered = nullptr;
     for (auto& [id, pointer] : pointers) {
         if (pointer.pressed == selectable) pointer.pressed = nullptr;
+    }
+}
+
+void InputRouter::Forget(const ScrollRect* view) {
+    for (auto& [id, pointer] : pointers) {
+        if (pointer.scroller != view) continue;
+        pointer.scroller = nullptr;
+        pointer.dragging = false;
     }
 }
 
@@ -132,7 +308,9 @@ void InputRouter::Reset() {
     keys.clear();
     pointers.clear();
     selected = nullptr;
-    capture = nullptr;
+    hovered = nullptr;
+    focusVisible = false;
+    mouse.reset();
 }
 
 }  // namespace host

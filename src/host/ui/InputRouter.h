@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,8 @@
 
 namespace host {
 
+class HostObject;
+class ScrollRect;
 class Selectable;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
@@ -23,14 +26,21 @@ struct Touch {
 // events between frames; presses are dispatched to the widgets at once, and the per-frame key
 // and touch state is read by behaviours in the next frame. The mouse is pointer 0; touches
 // carry their finger id.
+//
+// A press inside a scroll view becomes a drag of the view once it moves further than a small
+// distance: the control it started on is then released without a click. Tab and Shift+Tab, and
+// the arrow keys outside text fields, move the selection through the controls in drawing order
+// (those covered by a panel above are skipped); Enter and Space work the selected control.
 class InputRouter {
   public:
     static void PointerDown(int id, Vec2 screenPoint);
     static void PointerMove(int id, Vec2 screenPoint);
     static void PointerUp(int id, Vec2 screenPoint);
-    static void KeyDown(Key key);
+    static void Wheel(Vec2 screenPoint, float notches);  // > 0: away from the user
+    static void KeyDown(Key key, KeyModifiers modifiers = {});
     static void KeyUp(Key key);
     static void TextInput(std::string_view utf8);
+    static void TextEditing(std::string_view composition, int cursor);
 
     // Held now, or pressed during the current frame.
     static bool GetKey(Key key);
@@ -42,15 +52,18 @@ class InputRouter {
 
     static Selectable* Selected() { return selected; }
     static void SetSelected(Selectable* selectable);
+    // The selection was reached by keys, so it shows its focus look.
+    static bool FocusVisible() { return focusVisible; }
+    // Moves the selection to the next (or previous) control the keys can reach, wrapping around.
+    static void Navigate(bool forward);
+    static std::vector<Selectable*> NavigationOrder();
     // A focused text field wants text input (the backend shows its keyboard).
     static bool WantsTextInput();
-    // A control with an open list takes the next press wherever it lands (nullptr: none).
-    static void SetCapture(Selectable* selectable) { capture = selectable; }
-    static void ReleaseCapture(const Selectable* selectable) {
-        if (capture == selectable) capture = nullptr;
-    }
-    // Called by a control that goes away.
+    // How far a press inside a scroll view moves before it becomes a drag, in pixels.
+    static float DragThreshold();
+    // Called by a control or view that goes away.
     static void Forget(const Selectable* selectable);
+    static void Forget(const ScrollRect* view);
     static void Reset();
 
   private:
@@ -61,19 +74,29 @@ class InputRouter {
     };
     struct Pointer {
         Vec2 position;
-        Vec2 lastFramePosition;
+        Vec2 start;
         long downFrame = 0;
         long upFrame = -1;  // -1 while held
         long movedFrame = -1;
         Selectable* pressed = nullptr;
+        ScrollRect* scroller = nullptr;
+        bool dragging = false;
     };
     static long EventFrame();
-    static Selectable* HandlerAt(Vec2 screenPoint);
+    static Selectable* HandlerAt(Vec2 screenPoint, bool throughMasks = false);
+    static ScrollRect* ScrollerAt(Vec2 screenPoint);
+    static void Hover(Vec2 screenPoint);
+    static void MovePressed(Pointer& pointer, Vec2 screenPoint);
+    static bool Navigable(Selectable& selectable);
+    static void NavigationKey(Key key, KeyModifiers modifiers);
+    static void ScrollIntoView(const Selectable& selectable);
 
     static inline std::map<Key, KeyState> keys;
     static inline std::map<int, Pointer> pointers;
     static inline Selectable* selected = nullptr;
-    static inline Selectable* capture = nullptr;
+    static inline Selectable* hovered = nullptr;
+    static inline bool focusVisible = false;
+    static inline std::optional<Vec2> mouse;  // where the mouse was last seen
 };
 
 }  // namespace host

@@ -17,7 +17,7 @@ void Selectable::OnEnable() {
 }
 
 void Selectable::OnDisable() {
-    pressed = false;
+    pressed = pointerOver = hovered = false;
     InputRouter::Forget(this);
 }
 
@@ -32,20 +32,47 @@ bool Selectable::IsInteractable() const {
 }
 
 void Selectable::OnPointerDown(Vec2) {
-    pressed = true;
+    pressed = pointerOver = true;
     RefreshTint();
 }
 
-void Selectable::OnPointerUp(bool stillOver) {
-    const bool click = pressed && stillOver && IsInteractable();
-    pressed = false;
+void Selectable::OnPointerMove(Vec2, bool over) {
+    if (pointerOver == over) return;
+    pointerOver = over;
+    RefreshTint();
+}
+
+void Selectable::OnPointerUp(Vec2, bool over) {
+    const bool click = pressed && over && IsInteractable();
+    pressed = pointerOver = false;
     RefreshTint();
     if (click) OnClick();
 }
 
+void Selectable::OnPointerCancel() {
+    pressed = pointerOver = false;
+    RefreshTint();
+}
+
+void Selectable::SetHovered(bool value) {
+    if (hovered == value) return;
+    hovered = value;
+    RefreshTint();
+}
+
+bool Selectable::OnKey(Key key, KeyModifiers) {
+    if ((key != Key::Return && key != Key::Space) || !IsInteractable()) return false;
+    OnClick();
+    return true;
+}
+
 void Selectable::RefreshTint() {
     if (!targetGraphic) return;
-    targetGraphic->SetStateTint(!interactableSelf ? disabledTint : pressed ? pressedTint : normalTint);
+    const Color tint = !interactableSelf        ? disabledTint
+                       : pressed && pointerOver ? pressedTint
+                       : hovered && !pressed    ? highlightedTint
+                                                : normalTint;
+    targetGraphic->SetStateTint(tint);
 }
 
 }  // namespace host

@@ -18,8 +18,8 @@ void Text::Draw(const DrawContext& context) {
     request.text = text;
     request.richText = richText;
     request.color = tint.WithAlpha(1.0f);
-    request.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldItalic;
-    request.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldItalic;
+    request.bold = IsBold();
+    request.italic = IsItalic();
     request.pixelSize = PixelSize(context.scale);
     request.maxWidth = wrap ? std::max(1, static_cast<int>(context.screenRect.width)) : 0;
     request.anchor = alignment;
@@ -27,14 +27,8 @@ void Text::Draw(const DrawContext& context) {
     context.renderer.DrawText(request, context.screenRect, tint.a * context.alpha);
 }
 
-float Text::CaretOffset(const TextMetrics& metrics, size_t index, float scale, float rectWidth) const {
-    const bool bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldItalic;
-    const bool italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldItalic;
-    const int pixelSize = PixelSize(scale);
-    const int before = metrics.Width(text.substr(0, std::min(index, text.size())), bold, italic, pixelSize);
-    const int total = metrics.Width(text, bold, italic, pixelSize);
-    const int column = static_cast<int>(alignment) % 3;
-    return (rectWidth - total) * (column / 2.0f) + before;
+float Text::Width(const std::string& shown, float scale) const {
+    return static_cast<float>(TextMetrics::Current().Width(shown, IsBold(), IsItalic(), PixelSize(scale)));
 }
 
 }  // namespace host

@@ -23,10 +23,11 @@ class Text : public Graphic {
 
     Text() { color = Color::Black(); }
     void Draw(const DrawContext& context) override;
-    // Screen x offset (pixels, from the rectangle's left edge) of the caret before byte `index`
-    // of the shown text, for single-line labels.
-    float CaretOffset(const TextMetrics& metrics, size_t index, float scale, float rectWidth) const;
+    // The width in screen pixels of `shown` on one line in this label's font and style.
+    float Width(const std::string& shown, float scale) const;
     int PixelSize(float scale) const;
+    bool IsBold() const { return fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldItalic; }
+    bool IsItalic() const { return fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldItalic; }
 };
 
 }  // namespace host

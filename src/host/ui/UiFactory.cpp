@@ -5,11 +5,16 @@
 #include "host/ui/Canvas.h"
 #include "host/ui/Dropdown.h"
 #include "host/ui/GraphicRaycaster.h"
+#include "host/ui/HoldButton.h"
 #include "host/ui/Image.h"
 #include "host/ui/InputField.h"
+#include "host/ui/LayoutGroup.h"
+#include "host/ui/RectMask.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/ScrollRect.h"
 #include "host/ui/Text.h"
 #include "host/ui/Toggle.h"
+#include "host/ui/TouchTarget.h"
 
 namespace host {
 
@@ -21,6 +26,31 @@ Text& StretchedLabel(HostObject& parent, const std::string& name, const std::str
     label.alignment = alignment;
     label.Rect().Stretch(inset);
     return label;
+}
+
+constexpr float kScrollbarWidth = 14;
+// Grey that still reads at 4.5:1 on a white field.
+const Color kPlaceholderInk = Color::FromBytes(107, 107, 107);
+
+// A frame that takes presses, with a centred label: the face of every kind of button.
+Image& LabelledFrame(HostObject& parent, const std::string& name, const std::string& label, Color color) {
+    Image& frame = UiFactory::CreateImage(parent, name, color);
+    StretchedLabel(frame.Object(), "Label", label, 40, TextAnchor::MiddleCenter, 0);
+    TouchTarget::Apply(frame.Object());
+    return frame;
+}
+
+void AddScrollbar(HostObject& view, ScrollRect& scroll) {
+    Image& track = UiFactory::CreateImage(view, "Scrollbar", Color::FromBytes(235, 235, 235));
+    track.raycastTarget = false;
+    track.Rect().anchorMin = {1, 0};
+    track.Rect().anchorMax = {1, 1};
+    track.Rect().pivot = {1, 0.5f};
+    track.Rect().sizeDelta = {kScrollbarWidth, 0};
+    Image& handle = UiFactory::CreateImage(track.Object(), "Handle", Color::FromBytes(140, 140, 150));
+    handle.raycastTarget = false;
+    handle.Rect().Stretch();
+    scroll.scrollbarHandle = &handle.Rect();
 }
 
 }  // namespace
@@ -52,10 +82,36 @@ Text& UiFactory::CreateText(HostObject& parent, const std::string& name, const s
 }
 
 Button& UiFactory::CreateButton(HostObject& parent, const std::string& name, const std::string& label, Color color) {
+    return LabelledFrame(parent, name, label, color).Object().AddComponent<Button>();
+}
+
+HoldButton& UiFactory::CreateHoldButton(HostObject& parent, const std::string& name, const std::string& label,
+                                        Color color) {
+    return LabelledFrame(parent, name, label, color).Object().AddComponent<HoldButton>();
+}
+
+ScrollRect& UiFactory::CreateScrollView(HostObject& parent, const std::string& name, Color color) {
     Image& frame = CreateImage(parent, name, color);
-    Button& button = frame.Object().AddComponent<Button>();
-    StretchedLabel(frame.Object(), "Label", label, 40, TextAnchor::MiddleCenter, 0);
-    return button;
+    ScrollRect& scroll = frame.Object().AddComponent<ScrollRect>();
+    Image& viewport = CreateImage(frame.Object(), "Viewport", Color::Clear());  // takes the drags between rows
+    viewport.Rect().Stretch();
+    viewport.Rect().sizeDelta.x = -kScrollbarWidth;
+    viewport.Rect().anchoredPosition.x = -kScrollbarWidth / 2;
+    viewport.Object().AddComponent<RectMask>();
+    HostObject& content = CreateEmpty(viewport.Object(), "Content");
+    auto& rect = *content.GetComponent<RectTransform>();
+    rect.anchorMin = {0, 1};
+    rect.anchorMax = {1, 1};
+    rect.pivot = {0.5f, 1};
+    rect.sizeDelta = {0, 0};
+    auto& column = content.AddComponent<LayoutGroup>();
+    column.fitContent = true;
+    column.stretchChildren = true;
+    column.alignment = 0;
+    scroll.content = &rect;
+    scroll.viewport = &viewport.Object();
+    AddScrollbar(frame.Object(), scroll);
+    return scroll;
 }
 
 Toggle& UiFactory::CreateToggle(HostObject& parent, const std::string& name, const std::string& label) {
@@ -72,6 +128,7 @@ Toggle& UiFactory::CreateToggle(HostObject& parent, const std::string& name, con
     text.Rect().sizeDelta.x = -56;
     text.Rect().anchoredPosition.x = 28;
     Toggle& toggle = object.AddComponent<Toggle>();
+    TouchTarget::Apply(object);
     toggle.targetGraphic = &box;
     toggle.checkmark = &mark.Object();
     toggle.SetIsOnWithoutNotify(false);
@@ -81,10 +138,16 @@ Toggle& UiFactory::CreateToggle(HostObject& parent, const std::string& name, con
 InputField& UiFactory::CreateInputField(HostObject& parent, const std::string& name, const std::string& placeholder) {
     Image& frame = CreateImage(parent, name, Color::White());
     InputField& field = frame.Object().AddComponent<InputField>();
-    Text& hint = StretchedLabel(frame.Object(), "Placeholder", placeholder, 32, TextAnchor::MiddleLeft, 12);
+    TouchTarget::Apply(frame.Object());
+    // The text scrolls sideways inside the area, which hides what is scrolled out.
+    HostObject& area = CreateEmpty(frame.Object(), "TextArea");
+    area.GetComponent<RectTransform>()->Stretch(12);
+    area.AddComponent<RectMask>();
+    Text& hint = StretchedLabel(area, "Placeholder", placeholder, 32, TextAnchor::MiddleLeft, 0);
     hint.fontStyle = FontStyle::Italic;
-    hint.color = Color::FromBytes(128, 128, 128);
-    Text& text = StretchedLabel(frame.Object(), "Text", "", 32, TextAnchor::MiddleLeft, 12);
+    hint.color = kPlaceholderInk;
+    hint.wrap = false;
+    Text& text = StretchedLabel(area, "Text", "", 32, TextAnchor::MiddleLeft, 0);
     text.wrap = false;
     field.textComponent = &text;
     field.placeholder = &hint.Object();
@@ -95,6 +158,7 @@ InputField& UiFactory::CreateInputField(HostObject& parent, const std::string& n
 Dropdown& UiFactory::CreateDropdown(HostObject& parent, const std::string& name, std::vector<std::string> options) {
     Image& frame = CreateImage(parent, name, Color::White());
     Dropdown& dropdown = frame.Object().AddComponent<Dropdown>();
+    TouchTarget::Apply(frame.Object());
     dropdown.captionText = &StretchedLabel(frame.Object(), "Label", "", 32, TextAnchor::MiddleLeft, 12);
     dropdown.options = std::move(options);
     dropdown.RefreshShownValue();

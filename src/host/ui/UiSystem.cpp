@@ -1,6 +1,7 @@
 #include "host/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -9,15 +10,21 @@
 #include "host/ui/Graphic.h"
 #include "host/ui/GraphicRaycaster.h"
 #include "host/ui/Group.h"
+#include "host/ui/InputRouter.h"
+#include "host/ui/LayoutElement.h"
+#include "host/ui/LayoutGroup.h"
 #include "host/ui/RectMask.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Renderer.h"
 #include "host/ui/Selectable.h"
+#include "host/ui/TouchTarget.h"
 #include "host/ui/Transform2D.h"
 
 namespace host {
 
 namespace {
+
+const Color kFocusOuter = Color::FromBytes(20, 50, 110);
 
 struct Visit {
     HostObject& object;
@@ -69,8 +76,8 @@ struct Walker {
 };
 
 // Whether a screen point lands on a widget, its own and its parents' scale and rotation undone.
-bool Hits(const Visit& v, Vec2 screenPoint) {
-    if (v.clip && !v.clip->Contains(screenPoint)) return false;
+bool Hits(const Visit& v, Vec2 screenPoint, bool throughMasks) {
+    if (!throughMasks && v.clip && !v.clip->Contains(screenPoint)) return false;
     if (v.transform.IsIdentity()) return v.screen.Contains(screenPoint);
     const auto inverse = v.transform.Inverse();
     return inverse && v.screen.Contains(inverse->Apply(screenPoint));
@@ -84,7 +91,39 @@ const Canvas* RootCanvasOf(const HostObject& object) {
     return root;
 }
 
+// Parents before children, so a group inside a group is given its size first.
+void LayOut(HostObject& object, float pixelsPerUnit) {
+    if (!object.ActiveSelf()) return;
+    if (auto* group = object.GetComponent<LayoutGroup>(); group && group->IsEnabled()) {
+        group->Arrange(pixelsPerUnit);
+    } else if (auto* element = object.GetComponent<LayoutElement>(); element && element->IsEnabled()) {
+        const HostObject* parent = object.Parent();
+        const auto* parentGroup = parent ? parent->GetComponent<LayoutGroup>() : nullptr;
+        if (!parentGroup || !parentGroup->IsEnabled()) element->ApplyOwnSize(pixelsPerUnit);
+    }
+    for (HostObject* child : object.Children()) LayOut(*child, pixelsPerUnit);
+}
+
+// A dark outer line and a light inner one, so the focus shows on light and dark controls alike.
+void DrawFocusRing(Renderer& renderer, const Rect& control) {
+    // Whole pixels keep the ring crisp.
+    const float line = std::round(std::max(2.0f, 0.6f * TouchTarget::PixelsPerMillimetre()));
+    const Rect outer{control.x - 2 * line, control.y - 2 * line, control.width + 4 * line, control.height + 4 * line};
+    renderer.StrokeRect(outer, line, kFocusOuter);
+    renderer.StrokeRect({outer.x + line, outer.y + line, outer.width - 2 * line, outer.height - 2 * line}, line,
+                        Color::White());
+}
+
 }  // namespace
+
+void UiSystem::UpdateLayout() {
+    for (Canvas* canvas : RootCanvases()) LayOut(canvas->Object(), canvas->Scale());
+}
+
+float UiSystem::ScaleOf(const HostObject& object) {
+    const Canvas* canvas = RootCanvasOf(object);
+    return canvas ? canvas->Scale() : 1.0f;
+}
 
 std::vector<Canvas*> UiSystem::RootCanvases() {
     std::vector<Canvas*> canvases;
@@ -98,6 +137,7 @@ std::vector<Canvas*> UiSystem::RootCanvases() {
 
 void UiSystem::Draw(Renderer& renderer, Color background) {
     Canvas::SetScreenSize(renderer.Width(), renderer.Height());
+    UpdateLayout();
     renderer.Clear(background);
     for (Canvas* canvas : RootCanvases()) {
         const float scale = canvas->Scale();
@@ -123,6 +163,9 @@ void UiSystem::Draw(Renderer& renderer, Color background) {
             renderer.SetTransform(overlay.transform);
             renderer.SetClip(overlay.context.clip);
             overlay.selectable->DrawOverlay(overlay.context);
+            if (overlay.selectable == InputRouter::Selected() && InputRouter::FocusVisible()) {
+                DrawFocusRing(renderer, overlay.context.screenRect);
+            }
         }
         renderer.SetTransform({});
         renderer.SetClip(std::nullopt);
@@ -130,7 +173,7 @@ void UiSystem::Draw(Renderer& renderer, Color background) {
     renderer.EndFrame();
 }
 
-Graphic* UiSystem::HitTest(Vec2 screenPoint) {
+Graphic* UiSystem::HitTest(Vec2 screenPoint, bool throughMasks) {
     auto canvases = RootCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas& canvas = **it;
@@ -139,7 +182,9 @@ Graphic* UiSystem::HitTest(Vec2 screenPoint) {
         Graphic* top = nullptr;
         const std::function<void(const Visit&)> hit = [&](const Visit& v) {
             Graphic* graphic = v.object.GetComponent<Graphic>();
-            if (graphic && graphic->IsEnabled() && graphic->raycastTarget && Hits(v, screenPoint)) top = graphic;
+            if (graphic && graphic->IsEnabled() && graphic->raycastTarget && Hits(v, screenPoint, throughMasks)) {
+                top = graphic;
+            }
         };
         Walker{canvas, true, hit}.Run();
         if (top) return top;

@@ -22,7 +22,13 @@ class UiSystem {
     // Draws every canvas at the renderer's size (which becomes the screen size of the layout).
     static void Draw(Renderer& renderer, Color background = Color::White());
     // The topmost raycast target under a screen point on a canvas that takes input, or nullptr.
-    static Graphic* HitTest(Vec2 screenPoint);
+    // `throughMasks` also finds what a mask hides (a row scrolled out of its view).
+    static Graphic* HitTest(Vec2 screenPoint, bool throughMasks = false);
+    // Runs the layout groups and sized elements. Draw does it first, and so does the input router
+    // before it looks for what a pointer hits.
+    static void UpdateLayout();
+    // Screen pixels per canvas unit for an object's canvas.
+    static float ScaleOf(const HostObject& object);
     // An object's rectangle in screen pixels (y down): the bounds of where it is drawn, its own and
     // its parents' scale and rotation included.
     static Rect ScreenRect(const HostObject& object);

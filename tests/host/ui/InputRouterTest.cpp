@@ -39,15 +39,39 @@ TEST_F(InputRouterTest, ClickByPathPressesTheButton) {
     EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(InputRouterTest, ReleaseOutsideTheButtonIsNoClick) {
+// The pressed look follows the pointer: off the button it shows released, back on it pressed.
+TEST_F(InputRouterTest, APressThatSlidesOffShowsReleasedAndReleaseOutsideIsNoClick) {
     auto& button = PlayButton();
+    auto& face = *button.Object().GetComponent<host::Image>();
     const auto centre = host::UiSystem::ScreenRect(button.Object()).Center();
     InputRouter::PointerDown(0, centre);
+    EXPECT_TRUE(button.IsPressed());
+    EXPECT_EQ(face.EffectiveColor(1), button.pressedTint);
+    InputRouter::PointerMove(0, {5, 5});
+    EXPECT_FALSE(button.IsPressed());
+    EXPECT_EQ(face.EffectiveColor(1), button.normalTint);
+    InputRouter::PointerMove(0, centre);
     EXPECT_TRUE(button.IsPressed());
     InputRouter::PointerMove(0, {5, 5});
     InputRouter::PointerUp(0, {5, 5});
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(button.IsPressed());
+    // Slid back before lifting: a click.
+    InputRouter::PointerDown(0, centre);
+    InputRouter::PointerMove(0, {5, 5});
+    InputRouter::PointerMove(0, centre);
+    InputRouter::PointerUp(0, centre);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(InputRouterTest, TheMouseOverAButtonShowsItsHoverLook) {
+    auto& button = PlayButton();
+    auto& face = *button.Object().GetComponent<host::Image>();
+    InputRouter::PointerMove(0, host::UiSystem::ScreenRect(button.Object()).Center());
+    EXPECT_TRUE(button.IsHovered());
+    EXPECT_EQ(face.EffectiveColor(1), button.highlightedTint);
+    InputRouter::PointerMove(0, {5, 5});
+    EXPECT_EQ(face.EffectiveColor(1), button.normalTint);
 }
 
 // Each case leaves the button in place and changes one thing that must stop the click.

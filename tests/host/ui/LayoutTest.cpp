@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+#include <vector>
+
 #include "UiTestFixture.h"
 #include "host/ui/Button.h"
 #include "host/ui/Image.h"
+#include "host/ui/LayoutElement.h"
+#include "host/ui/LayoutGroup.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/TouchTarget.h"
 #include "host/ui/UiSystem.h"
+#include "host/util/DeviceInfo.h"
 
 using host::Rect;
 using host::RectTransform;
@@ -77,6 +85,92 @@ TEST_F(CanvasLayout, FindsWidgetsByPath) {
     EXPECT_EQ(host::UiSystem::Find("Canvas/Panel/Play"), &play.Object());
     EXPECT_EQ(host::UiSystem::Find("Canvas/Panel/Play/Label"), play.Object().FindChild("Label"));
     EXPECT_EQ(host::UiSystem::Find("Canvas/Nope"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+struct GroupCase {
+    const char* name;
+    host::LayoutGroup::Direction direction;
+    float length;                       // of the group along its direction
+    std::vector<float> wanted, minimum, flexible;
+    std::vector<float> expected;        // the lengths the children get
+};
+
+class GroupCases : public UiTest, public ::testing::WithParamInterface<GroupCase> {};
+
+// Children of a 300-unit-across group, with padding 10 and spacing 5: lengths by the rules of
+// wanting, shrinking and sharing, one after the other without overlaps, never out of the group.
+TEST_P(GroupCases, GiveEachChildItsLength) {
+    const auto& c = GetParam();
+    const bool row = c.direction == host::LayoutGroup::Direction::Row;
+    auto& box = host::UiFactory::CreateEmpty(Root(), "Box");
+    box.GetComponent<RectTransform>()->Anchor({0, 1}, {0, 0}, row ? Vec2{c.length, 300} : Vec2{300, c.length});
+    auto& group = box.AddComponent<host::LayoutGroup>();
+    group.direction = c.direction;
+    group.padding = {10, 10, 10, 10};
+    group.spacing = 5;
+    group.alignment = 0;
+    for (size_t i = 0; i < c.wanted.size(); ++i) {
+        auto& child = host::UiFactory::CreateImage(box, "Child" + std::to_string(i));
+        auto& element = child.Object().AddComponent<host::LayoutElement>();
+        element.preferredSize = row ? Vec2{c.wanted[i], 50} : Vec2{50, c.wanted[i]};
+        element.minSize = row ? Vec2{c.minimum[i], 0} : Vec2{0, c.minimum[i]};
+        element.flexible = row ? Vec2{c.flexible[i], 0} : Vec2{0, c.flexible[i]};
+    }
+    host::UiSystem::UpdateLayout();
+    float next = 10;  // along, from the group's start
+    for (size_t i = 0; i < c.wanted.size(); ++i) {
+        const Rect r = host::UiSystem::ScreenRect(*box.FindChild("Child" + std::to_string(i)));
+        EXPECT_NEAR(row ? r.width : r.height, c.expected[i], 0.01f) << "child " << i;
+        EXPECT_NEAR(row ? r.x : r.y, next, 0.01f) << "child " << i;
+        EXPECT_NEAR(row ? r.y : r.x, 10 + (280 - 50) / 2.0f, 0.01f) << "centred across";
+        next += c.expected[i] + 5;
+    }
+}
+
+using Direction = host::LayoutGroup::Direction;
+INSTANTIATE_TEST_SUITE_P(
+    Layout, GroupCases,
+    ::testing::Values(GroupCase{"ColumnAsWanted", Direction::Column, 400, {100, 50, 80}, {0, 0, 0}, {0, 0, 0}, {100, 50, 80}},
+                      // 230 wanted in 190 of room: each gives half of what it can give.
+                      GroupCase{"ColumnShrinks", Direction::Column, 220, {100, 100, 30}, {40, 80, 30}, {0, 0, 0},
+                                {70, 90, 30}},
+                      GroupCase{"NeverBelowTheMinimum", Direction::Column, 100, {100, 100}, {60, 60}, {0, 0}, {60, 60}},
+                      GroupCase{"RowSharesSpareRoom", Direction::Row, 400, {100, 50, 50}, {0, 0, 0}, {0, 1, 3},
+                                {100, 92.5f, 177.5f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CanvasLayout, ExpandKeepsTheWholeReferenceAreaOnScreen) {
+    canvas->screenMatchMode = host::Canvas::ScreenMatchMode::Expand;
+    for (auto [w, h] : {std::pair{400, 600}, {1600, 300}, {800, 600}}) {
+        host::Canvas::SetScreenSize(w, h);
+        const Rect root = canvas->RootRect();
+        EXPECT_GE(root.width, 799.9f) << w << "x" << h;
+        EXPECT_GE(root.height, 599.9f) << w << "x" << h;
+        EXPECT_TRUE(std::abs(root.width - 800) < 0.1f || std::abs(root.height - 600) < 0.1f);
+    }
+}
+
+// A small button stays 9 mm across on the device's screen at any scale and density.
+TEST_F(CanvasLayout, TouchTargetsKeepNineMillimetres) {
+    auto& button = host::UiFactory::CreateButton(Root(), "Tiny", "x");
+    button.Object().GetComponent<RectTransform>()->sizeDelta = {20, 80};
+    for (auto [dpi, w, h] : {std::tuple{96.0f, 800, 600}, {96.0f, 400, 300}, {200.0f, 800, 600}, {326.0f, 1600, 1200}}) {
+        host::DeviceInfo::SetDpi(dpi);
+        host::Canvas::SetScreenSize(w, h);
+        host::UiSystem::UpdateLayout();
+        EXPECT_TRUE(host::TouchTarget::IsLargeEnough(button.Object())) << dpi << " dpi, " << w << "x" << h;
+        const Rect r = host::UiSystem::ScreenRect(button.Object());
+        EXPECT_NEAR(r.width, host::TouchTarget::MinimumPixels(), 0.5f);  // no larger than it needs
+    }
+    host::DeviceInfo::SetDpi(96);
+    host::Canvas::SetScreenSize(800, 600);
+    button.Object().GetComponent<RectTransform>()->sizeDelta = {200, 80};  // the screen may still make it bigger
+    host::UiSystem::UpdateLayout();
+    EXPECT_EQ(host::UiSystem::ScreenRect(button.Object()).width, 200);
 }
 
 }  // namespace

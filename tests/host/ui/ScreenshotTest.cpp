@@ -10,6 +10,7 @@
 #include "host/ui/RectMask.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
+#include "host/ui/UiDriver.h"
 #include "host/ui/UiSystem.h"
 #include "support/ReferencePicture.h"
 
@@ -140,6 +141,49 @@ TEST_F(Screenshot, MaskClipsDrawingAndPresses) {
     EXPECT_EQ(host::UiSystem::HitTest({200, 150}), &sheet);
     EXPECT_EQ(host::UiSystem::HitTest({120, 150}), &window);
     EXPECT_EQ(host::UiSystem::HitTest({200, 350}), nullptr);
+}
+
+// Tab walks the usable, uncovered controls in drawing order; the one reached shows a ring, which a
+// pointer press puts away again.
+TEST_F(Screenshot, TabMovesAVisibleFocusThroughTheUsableControls) {
+    auto place = [&](const char* name, float x) -> host::Button& {
+        auto& b = host::UiFactory::CreateButton(Root(), name, name, kButton);
+        b.Object().GetComponent<host::RectTransform>()->Anchor({0, 0}, {x, 100}, {120, 80});
+        return b;
+    };
+    int played = 0;
+    place("A", 100);
+    place("B", 250).SetInteractable(false);
+    place("C", 400).onClick.Subscribe([&] { ++played; });
+    place("D", 550);
+    auto& cover = host::UiFactory::CreateImage(Root(), "Cover", host::Color::White());
+    cover.Rect().Anchor({0, 0}, {550, 100}, {140, 100});
+    std::string order;
+    for (int i = 0; i < 3; ++i) {
+        host::InputRouter::KeyDown(host::Key::Tab);
+        order += host::InputRouter::Selected()->Object().Name();
+    }
+    EXPECT_EQ(order, "ACA");
+    host::InputRouter::KeyDown(host::Key::Tab, {true});
+    EXPECT_EQ(host::InputRouter::Selected()->Object().Name(), "C");
+    host::InputRouter::KeyDown(host::Key::Return);
+    EXPECT_EQ(played, 1);
+
+    auto ringPixels = [&](const host::Picture& shot) {
+        int n = 0;
+        for (size_t i = 0; i < shot.Pixels().size(); i += 4) {
+            const uint8_t* px = &shot.Pixels()[i];
+            n += px[0] == 20 && px[1] == 50 && px[2] == 110;
+        }
+        return n;
+    };
+    auto shot = Draw();
+    EXPECT_GT(ringPixels(*shot), 2 * (120 + 80));
+    // The ring lies around C, just outside it (C spans x 400..520, y 420..500).
+    const uint8_t* left = At(*shot, 400 - 4, 460);
+    EXPECT_EQ(std::vector<int>(left, left + 3), (std::vector<int>{20, 50, 110}));
+    host::UiDriver::Click("Canvas/A");
+    EXPECT_EQ(ringPixels(*Draw()), 0);
 }
 
 }  // namespace
