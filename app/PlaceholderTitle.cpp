@@ -1,6 +1,7 @@
 #include "PlaceholderTitle.h"
 
 #include "TitleMascot.h"
+#include "accounts/UserManager.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/core/SceneManager.h"
@@ -11,6 +12,7 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiFactory.h"
+#include "scenes/PersistentManagers.h"
 #include "ui/SceneLoader.h"
 #include "ui/SwipeManager.h"
 
@@ -39,17 +41,6 @@ host::Button& PlainButton(host::HostObject& parent, const char* name, const char
     return button;
 }
 
-// The persistent parts every later scene relies on: the fading scene loader and the back-key watcher.
-void CreateManagers() {
-    host::Canvas& fader = UiFactory::CreateCanvas("SceneLoader");
-    fader.sortOrder = 1000;
-    host::Image& overlay = UiFactory::CreateImage(fader.Object(), "FadeSprite", Color::Clear());
-    overlay.raycastTarget = false;
-    overlay.Rect().Stretch();
-    fader.Object().AddComponent<SceneLoader>().fadeSprite = &overlay;
-    host::HostObject::Create("SwipeManager").AddComponent<SwipeManager>();
-}
-
 host::HostObject& CreateAbout(host::HostObject& root, PlaceholderTitle& title) {
     host::Image& dim = UiFactory::CreateImage(root, "About", Color{0, 0, 0, 0.45f});
     dim.Rect().Stretch();
@@ -76,7 +67,7 @@ void PlaceholderTitle::Register() {
 }
 
 void PlaceholderTitle::Build() {
-    if (!SceneLoader::instance) CreateManagers();
+    PersistentManagers::Ensure();
     host::Canvas& canvas = UiFactory::CreateCanvas("TitleCanvas");
     host::HostObject& root = canvas.Object();
     UiFactory::CreateImage(root, "Background", kBackground).Rect().Stretch();
@@ -103,15 +94,26 @@ void PlaceholderTitle::OnEnable() {
     backSubscription = SwipeManager::OnReturnButtonDetected.Listen([this] { ShowAbout(false); });
 }
 
+void PlaceholderTitle::OnStart() {
+    if (mascot) mascot->Greet();
+}
+
 void PlaceholderTitle::OnDisable() {
     backSubscription.Reset();
 }
 
 void PlaceholderTitle::OnPlay() {
-    ++plays;
-    host::Log::Info("Title: Play pressed (" + std::to_string(plays) + ")");
-    if (playLabel) playLabel->text = plays % 2 ? "Let's go!" : "Play";
-    if (mascot) mascot->Greet();
+    host::Log::Info("Title: Play pressed");
+    if (!EnsureProfile()) return;
+    if (playLabel) playLabel->text = "Let's go!";
+    SceneLoader::Instance().FadeToScene(IntroScene, Color::White());
+}
+
+// Until profiles can be chosen here, the first play makes one, so the lesson has a child to follow.
+bool PlaceholderTitle::EnsureProfile() {
+    if (!UserManager::CurrentUser() && !UserManager::Users().empty()) UserManager::SetCurrentUser(UserManager::Users().front());
+    if (UserManager::CurrentUser()) return true;
+    return UserManager::AddUser(FirstProfileName, "");
 }
 
 void PlaceholderTitle::ShowAbout(bool shown) {

@@ -10,11 +10,14 @@ class Text;
 }  // namespace host
 class TitleMascot;
 
-// The title screen the app shows until the lesson scenes take over: the name, Zibbo, a Play button
-// that answers (Zibbo greets the child), and an about view with the credits (the back key closes it).
+// The title screen the app shows until the real one lands: the name, Zibbo (who greets the child),
+// a Play button that starts the lesson's intro, and an about view with the credits (the back key
+// closes it).
 class PlaceholderTitle : public host::Behaviour {
   public:
     static constexpr const char* SceneName = "Title";
+    static constexpr const char* IntroScene = "PhonicsIntro";
+    static constexpr const char* FirstProfileName = "Friend";
     // Registers the scene unless another part of the app already provides one of that name.
     static void Register();
 
@@ -27,10 +30,11 @@ class PlaceholderTitle : public host::Behaviour {
 
   protected:
     void OnEnable() override;
+    void OnStart() override;
     void OnDisable() override;
 
   private:
     static void Build();
+    static bool EnsureProfile();
     host::Subscription backSubscription;
-    int plays = 0;
 };

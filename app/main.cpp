@@ -26,6 +26,7 @@
 #include "host/util/Paths.h"
 #include "host/util/ServiceProcess.h"
 #include "host/util/TempFolder.h"
+#include "scenes/Scenes.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void CreateStartup() {
 void LoadFirstScene() {
     CreateStartup();
     PlaceholderTitle::Register();
+    Scenes::Register();
     host::SceneManager::LoadScene(PlaceholderTitle::SceneName);
 }
 

@@ -3,6 +3,8 @@
 #   passChime.wav  two bell notes rising a fourth (a pass)
 #   goodChime.wav  three brighter bell notes up a major triad, an octave higher (a good score)
 #   danceMusic.wav a four-second loop at 120 beats a minute: bass, offbeat chords, an arpeggio, hi-hats
+#   pop.wav, bloop.wav, twinkle.wav  the set board's cards appearing: a rising pop, a falling bloop,
+#                  two quick high bells (softer than the chimes: they accompany, they do not reward)
 # Usage: synthesise-sounds.sh OUTPUT_DIR
 set -euo pipefail
 
@@ -41,6 +43,18 @@ bell "$work/note0.wav" 0.32 1046.5 0.4
 bell "$work/note1.wav" 0.32 1318.5 0.4
 bell "$work/note2.wav" 0.34 1568 0.4
 chime "$out/goodChime.wav" 0.1 C6 E6 G6
+
+# A short sweep, rounded off at both ends. sweep OUTPUT SECONDS FROM-TO
+sweep() {
+  sox -r $rate -c 1 -n -b 16 "$1" synth "$2" sine "$3" fade q 0.004 "$2" "$(echo "$2 * 0.7" | bc)" gain -n -12
+}
+sweep "$out/pop.wav" 0.09 330-990
+sweep "$out/bloop.wav" 0.16 700-300
+
+bell "$work/note0.wav" 0.16 1568 0.3
+bell "$work/note1.wav" 0.2 2093 0.3
+chime "$work/twinkle.wav" 0.06 G6 C7
+sox "$work/twinkle.wav" "$out/twinkle.wav" gain -n -8
 
 # One track per part, each a chain of equal slots (sox plays chains separated by ":" one after another).
 eighth=0.25

@@ -210,9 +210,16 @@ host::RoutineOf<WordPtr> ContentManager::Deal(PhonicID covered, PhonicID mustCon
 }
 
 // A copy, so that unloading the dealt word keeps the packaged one loaded for the next time.
-WordPtr ContentManager::DefaultWord(const PhonicID& covered, const PhonicID& mustContain) const {
+WordPtr ContentManager::DefaultWord(const PhonicID& covered, const PhonicID& mustContain,
+                                    const std::vector<WordPtr>& besides) const {
     std::string wanted = "phonics " + Describe(mustContain) + " within " + Describe(covered);
     auto matching = Matching(defaultWords, covered, mustContain);
+    auto unused = matching;
+    std::erase_if(unused, [&](const WordPtr& word) {
+        return std::any_of(besides.begin(), besides.end(),
+                           [&](const WordPtr& other) { return other && other->Text() == word->Text(); });
+    });
+    if (!unused.empty()) matching = std::move(unused);
     if (matching.empty()) {
         host::Log::Error("Content manager: no word, not even a packaged one, contains " + wanted);
         return nullptr;

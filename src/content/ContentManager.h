@@ -65,6 +65,10 @@ class ContentManager : public host::SingleInstance<ContentManager> {
     const Phonic* GetRandomPhonic(const PhonicRef& options) const;
     SetPtr GetSet(SetId id) const;
     PhonicID GetContainedPhonics(SetId setId) const;
+    // A copy of a packaged word under the constraints (logged as dealt), one that none of `besides`
+    // already is when another fits; empty, with an error, when none meets them.
+    WordPtr DefaultWord(const PhonicID& covered, const PhonicID& mustContain,
+                        const std::vector<WordPtr>& besides = {}) const;
 
   protected:
     void OnCreate() override;
@@ -75,7 +79,6 @@ class ContentManager : public host::SingleInstance<ContentManager> {
     static ContentManager* Require(const char* operation);
     bool Import(const std::string& wordsJson);
     void ReportCoverage() const;
-    WordPtr DefaultWord(const PhonicID& covered, const PhonicID& mustContain) const;
 
     host::Routine _LoadDefaultWords();
     host::Routine _GetContent();

@@ -41,6 +41,20 @@ void Set::LoadWords() {
     listRequest = ContentManager::GetWords(Size, PhonicID::All(), phonics);
 }
 
+void Set::LoadDefaultWords() {
+    listDelivery.Reset();
+    const auto* content = ContentManager::Instance();
+    if (!content) return;
+    words.resize(Size);
+    // A word still on its way is not shown: it must not keep a packaged word out either.
+    for (auto& word : words) {
+        if (word && !word->DataLoaded()) word = nullptr;
+    }
+    for (size_t i = 0; i < words.size() && i < phonics.size(); ++i) {
+        if (!words[i]) words[i] = content->DefaultWord(PhonicID::All(), phonics[i] | 0, words);
+    }
+}
+
 void Set::OnWordListLoaded(const std::vector<WordPtr>& newWords) {
     listDelivery.Reset();
     words = newWords;

@@ -35,6 +35,9 @@ class Set {
     std::shared_ptr<Set> ShuffleSet() const;
     // Asks the content manager for six words, word i containing phonic i.
     void LoadWords();
+    // Stops waiting for the list and gives each phonic whose word (or its picture) has not come a
+    // packaged word, so a lesson can start without the network.
+    void LoadDefaultWords();
 
     void BeforeSave();
     void AfterLoad();

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <set>
 
 #include "ContentTestSupport.h"
 #include "content/Mp3Encoder.h"
@@ -106,6 +107,45 @@ TEST_F(DefaultWordsTest, DefaultWordsTheSceneConfiguresAreKept) {
     manager.defaultWords = {own};
     host.RunFrames(10);
     EXPECT_EQ(manager.defaultWords, std::vector<WordPtr>{own});
+}
+
+}  // namespace
+
+namespace {
+
+WordPtr Shown(const std::string& text, std::vector<std::string> labels) {
+    auto word = std::make_shared<Word>(text, text, "", labels);
+    word->illustration = host::Picture::Create(1, 1);
+    return word;
+}
+
+// The intro's way out of a wait the network never ends: what came is kept, the rest is packaged.
+TEST_F(ContentTest, ASetWhoseWordsDidNotAllComeGetsPackagedOnesForTheRestNoneTwice) {
+    auto& manager = AddManager("http://127.0.0.1:9/unused");
+    // Every phonic after s has two words or more, and no way of dealing them leaves one without.
+    manager.defaultWords = {Shown("at", {"a", "t"}), Shown("an", {"a", "n"}),  Shown("it", {"i", "t"}),
+                            Shown("tot", {"t", "o"}), Shown("in", {"i", "n"}), Shown("is", {"i", "s"}),
+                            Shown("up", {"u", "p"}),  Shown("pop", {"p", "o"}), Shown("nut", {"n", "u", "t"}),
+                            Shown("on", {"o", "n"})};
+    const WordPtr came = Shown("sun", {"s", "u", "n"});
+    const auto waiting = std::make_shared<Word>("ant", "ant", "http://127.0.0.1:9/ant.png", std::vector<std::string>{"a", "n", "t"});
+    for (int deal = 0; deal < 20; ++deal) {
+        auto set = std::make_shared<Set>();
+        set->phonics = manager.GetSet(SetId::satipn)->phonics;  // s first, for "sun"
+        set->words = {came, waiting, nullptr, nullptr, nullptr, nullptr};
+
+        set->LoadDefaultWords();
+
+        ASSERT_TRUE(set->WordsLoaded());
+        EXPECT_EQ(set->words[0], came);
+        std::set<std::string> texts;
+        for (size_t i = 0; i < 6; ++i) {
+            EXPECT_NE(set->words[i]->Phonics().Value() & (set->phonics[i] | 0).Value(), 0) << set->words[i]->Text();
+            texts.insert(set->words[i]->Text());
+        }
+        EXPECT_EQ(texts.size(), 6u) << "deal " << deal;
+        EXPECT_FALSE(texts.count("ant")) << "a word whose picture never came is replaced";
+    }
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ class AudioSource;
 // The mascot of the current scene: sets its animation triggers and loads the sound that goes with
 // each move into its voice. It never plays that sound itself: the move's clip reaches the keyframe
 // event "Speak" at the moment the mascot speaks. Every play returns the seconds the caller waits.
-// It sits on the figure's own object, beside the figure's animator and voice.
+// It sits on the figure's own object, beside the figure's animator and voice; the one created last
+// is `instance`.
 class ZibboAnimationManager : public host::SingleInstance<ZibboAnimationManager> {
   public:
     static constexpr const char* PhonesFolder = "Audio/Phones/";

@@ -1,0 +1,7 @@
+#include "scenes/PhonicsOutroScene.h"
+
+#include "scenes/SetBoard.h"
+
+void PhonicsOutroScene::Build() {
+    SetBoard::BuildScene(SetBoard::Outro);
+}

@@ -1,0 +1,64 @@
+#include "scenes/SceneArt.h"
+
+#include "content/PackagedMedia.h"
+#include "host/anim/Animator.h"
+#include "host/core/HostObject.h"
+#include "host/core/Log.h"
+#include "host/ui/Button.h"
+#include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
+#include "host/ui/UiFactory.h"
+
+host::Image& SceneArt::AddPicture(host::HostObject& parent, const std::string& name, const std::string& picture,
+                                  const std::string& folder) {
+    host::Image& image = host::UiFactory::CreateImage(parent, name);
+    image.raycastTarget = false;
+    const std::string path = "Scenes/" + folder + "/Pictures/" + picture;
+    auto normal = PackagedMedia::Picture(path + ".png");
+    if (!normal) {
+        host::Log::Warning("Scene art: no picture " + path + ".png");
+        return image;
+    }
+    image.Rect().sizeDelta = {static_cast<float>(normal->Width()), static_cast<float>(normal->Height())};
+    image.SetPicture(std::move(normal), PackagedMedia::Picture(path + "@2x.png"));
+    return image;
+}
+
+host::Image& SceneArt::AddRays(host::HostObject& parent, host::Vec2 anchor, float size) {
+    host::Image& rays = AddPicture(parent, "Rays", "rays");
+    rays.Rect().Anchor(anchor, {0, 0}, {size, size});
+    rays.Rect().pivot = {0.5f, 0.5f};
+    rays.color.a = 0;
+    rays.Object().AddComponent<host::Animator>().Load("Scenes/Common/Rays");
+    return rays;
+}
+
+void SceneArt::AddBackground(host::HostObject& parent) {
+    host::Image& sky = AddPicture(parent, "Background", "background");
+    sky.Rect().Stretch();
+    sky.Object().SetSiblingIndex(0);
+}
+
+host::Text& SceneArt::AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,
+                               host::Vec2 anchor, host::Vec2 position, host::Vec2 box) {
+    host::Text& label = host::UiFactory::CreateText(parent, name, text, size);
+    label.color = Ink;
+    label.alignment = host::TextAnchor::MiddleCenter;
+    label.raycastTarget = false;
+    label.Rect().Anchor(anchor, position, box);
+    return label;
+}
+
+host::Button& SceneArt::AddRoundButton(host::HostObject& parent, const std::string& name, const std::string& icon,
+                                       host::Color color, float diameter) {
+    host::Image& face = AddPicture(parent, name, "circle");
+    face.color = color;
+    face.raycastTarget = true;
+    face.Rect().sizeDelta = {diameter, diameter};
+    host::Image& symbol = AddPicture(face.Object(), "Icon", icon);
+    symbol.Rect().Anchor({0.5f, 0.5f}, {0, diameter * 0.03f}, {diameter * 0.6f, diameter * 0.6f});
+    auto& button = face.Object().AddComponent<host::Button>();
+    button.targetGraphic = &face;
+    return button;
+}

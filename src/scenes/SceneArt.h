@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/ui/Color.h"
+#include "host/ui/Geometry.h"
+
+namespace host {
+class Button;
+class HostObject;
+class Image;
+class Picture;
+class Text;
+}  // namespace host
+
+// The look the lesson's scenes share: their colours and the pictures drawn for them
+// ("Scenes/<folder>/Pictures/<name>.png", with an @2x copy), and the few widget shapes they reuse.
+class SceneArt {
+  public:
+    static constexpr const char* Common = "Common";
+    static inline const host::Color Ink = host::Color::FromBytes(31, 59, 77);
+    static inline const host::Color Action = host::Color::FromBytes(46, 125, 215);
+    static inline const host::Color Warm = host::Color::FromBytes(224, 112, 31);
+
+    // The picture at its own size (1 canvas unit a pixel), or a plain white box when it is missing
+    // (logged), so a scene still builds.
+    static host::Image& AddPicture(host::HostObject& parent, const std::string& name, const std::string& picture,
+                                   const std::string& folder = Common);
+    // Light rays turning slowly about their middle at `anchor` (a fraction of the parent), `size`
+    // units across, transparent until a scene fades them in.
+    static host::Image& AddRays(host::HostObject& parent, host::Vec2 anchor, float size);
+    // A full-screen backdrop as the first child of `parent`.
+    static void AddBackground(host::HostObject& parent);
+    // A label in Andika at `size`, centred in `box` about `anchor`.
+    static host::Text& AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,
+                                host::Vec2 anchor, host::Vec2 position, host::Vec2 box);
+    // A round, raised button showing `icon` ("arrow", "home") on `color`, `diameter` units across.
+    static host::Button& AddRoundButton(host::HostObject& parent, const std::string& name, const std::string& icon,
+                                        host::Color color, float diameter);
+};

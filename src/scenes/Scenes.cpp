@@ -1,0 +1,28 @@
+#include "scenes/Scenes.h"
+
+#include "host/core/SceneManager.h"
+#include "scenes/CongratulationsScene.h"
+#include "scenes/FunnyFacesPlaceholder.h"
+#include "scenes/FunnyNoisesPlaceholder.h"
+#include "scenes/ListenPlaceholder.h"
+#include "scenes/PhonicsIntroScene.h"
+#include "scenes/PhonicsOutroScene.h"
+#include "scenes/PhonicsPlaceholder.h"
+
+namespace {
+
+void Add(const char* name, void (*build)()) {
+    if (!host::SceneManager::IsRegistered(name)) host::SceneManager::Register(name, build);
+}
+
+}  // namespace
+
+void Scenes::Register() {
+    Add(PhonicsIntroScene::Name, PhonicsIntroScene::Build);
+    Add(PhonicsPlaceholder::Name, PhonicsPlaceholder::Build);
+    Add(FunnyFacesPlaceholder::Name, FunnyFacesPlaceholder::Build);
+    Add(FunnyNoisesPlaceholder::Name, FunnyNoisesPlaceholder::Build);
+    Add(PhonicsOutroScene::Name, PhonicsOutroScene::Build);
+    Add(ListenPlaceholder::Name, ListenPlaceholder::Build);
+    Add(CongratulationsScene::Name, CongratulationsScene::Build);
+}
