@@ -81,8 +81,10 @@ void WebClient::Pump() {
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
         const CURLcode result = message->data.result;
         // The message is gone once its handle leaves the multi handle: read it first.
-        curl_multi_remove_handle(state.multi, message->easy_handle);
+        CURL* easy = message->easy_handle;
+        curl_multi_remove_handle(state.multi, easy);
         const auto it = state.transfers.find(request);
+        if (it->second->FollowRedirect(result) && curl_multi_add_handle(state.multi, easy) == CURLM_OK) continue;
         it->second->Finish(result);
         state.transfers.erase(it);
     }

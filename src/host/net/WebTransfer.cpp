@@ -44,6 +44,20 @@ std::string LoggableUrl(const std::string& url) {
     return shown;
 }
 
+// Scheme, host and port, as one text; empty when the address cannot be read.
+std::string Origin(const char* url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return {};
+    std::string origin;
+    for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+        char* text = nullptr;
+        if (curl_url_get(parsed.get(), part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) return {};
+        origin += Lower(text) + "|";
+        curl_free(text);
+    }
+    return origin;
+}
+
 }  // namespace
 
 WebTransfer::WebTransfer(WebRequest& request, const TrustedCertificates& trusted) : request(request) {
@@ -58,9 +72,8 @@ WebTransfer::WebTransfer(WebRequest& request, const TrustedCertificates& trusted
     Check(curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
     // Addresses come from remote configuration: nothing but the web protocols may be reached through them.
     Check(curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https"));
-    Check(curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-    Check(curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L));
-    Check(curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L));
+    // Redirects are followed by FollowRedirect, which keeps them within the origin.
+    Check(curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L));
     Check(curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds)));
     Check(curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(WebClient::MaxBodyBytes)));
     Check(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody));
@@ -130,6 +143,28 @@ void WebTransfer::SetUpTrust(const TrustedCertificates& trusted) {
 
 void WebTransfer::Check(CURLcode code) {
     if (code != CURLE_OK && setupError.empty()) setupError = curl_easy_strerror(code);
+}
+
+bool WebTransfer::FollowRedirect(CURLcode result) {
+    long status = 0;
+    char* target = nullptr;
+    char* current = nullptr;
+    CURL* handle = easy.get();
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &target);
+    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &current);
+    if (result != CURLE_OK || !target || !current || status < 300 || status > 399) return false;
+    if (redirects >= MaxRedirects || Origin(target) != Origin(current)) {
+        Log::Warning("Web request to " + LoggableUrl(current) + ": the redirect to " + LoggableUrl(target) +
+                     (redirects >= MaxRedirects ? " is one too many" : " leaves the origin") + "; not followed");
+        return false;
+    }
+    ++redirects;
+    // As browsers do: 307 and 308 repeat the request, the others fetch the new address.
+    if (status != 307 && status != 308) Check(curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L));
+    Check(curl_easy_setopt(handle, CURLOPT_URL, std::string(target).c_str()));
+    request.body.clear();
+    return setupError.empty();
 }
 
 void WebTransfer::Finish(CURLcode result) {

@@ -13,6 +13,8 @@ class TrustedCertificates;
 // One libcurl easy handle carrying one WebRequest: set up from the request, fills in its answer.
 class WebTransfer {
   public:
+    static constexpr int MaxRedirects = 10;
+
     WebTransfer(WebRequest& request, const TrustedCertificates& trusted);
     WebTransfer(const WebTransfer&) = delete;
     WebTransfer& operator=(const WebTransfer&) = delete;
@@ -20,6 +22,11 @@ class WebTransfer {
     CURL* Handle() const { return easy.get(); }
     // Empty when the handle is ready to run.
     const std::string& SetupError() const { return setupError; }
+    // After a transfer ended: when it was answered with a redirect within the same origin (scheme,
+    // host and port), sets the handle up for the next hop and returns true. A redirect elsewhere
+    // would carry the request's credentials and body to a server nobody chose, perhaps in clear
+    // text: it stays the answer.
+    bool FollowRedirect(CURLcode result);
     // Writes the outcome of a finished transfer into the request.
     void Finish(CURLcode result);
     // Completes the request without an answer.
@@ -44,6 +51,7 @@ class WebTransfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::string setupError;
     bool bodyTooLarge = false;
+    int redirects = 0;
 };
 
 }  // namespace host
