@@ -1,5 +1,6 @@
 // Word import, set dealing, the refetch rate of the local word content, and the speech round trip.
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,7 +9,10 @@
 
 #include "content/ContentManager.h"
 #include "content/DefaultWords.h"
+#include "content/Mp3Encoder.h"
+#include "content/SpeechSynthesiser.h"
 #include "content/TTSManager.h"
+#include "host/audio/Mp3Decoder.h"
 #include "host/backend/HeadlessHost.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
@@ -16,7 +20,9 @@
 #include "host/util/Paths.h"
 #include "host/util/Prefs.h"
 #include "host/util/Random.h"
+#include "common/BasicAuth.h"
 #include "settings/QVSettings.h"
+#include "speech/SpeechShaping.h"
 #include "support/LocalServices.h"
 #include "support/TempDir.h"
 
@@ -194,5 +200,38 @@ void BM_SpeechRoundTripCached(benchmark::State& state) {
 }
 BENCHMARK(BM_SpeechRoundTripFresh)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpeechRoundTripCached)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// The reference for the fresh round trip: the same words synthesised, encoded and decoded in this
+// process, with no HTTP, JSON or files.
+void BM_SpeechSynthEncodeDecode(benchmark::State& state) {
+    auto words = ShippedWords();
+    const auto voice = zibbo::services::SpeechSynthesiser::VoiceFor("Salli");
+    if (!voice) return state.SkipWithError("no voice for Salli");
+    size_t next = 0;
+    for (auto _ : state) {
+        auto speech = zibbo::services::SpeechSynthesiser::Speak(words[next++ % words.size()].first, *voice);
+        if (!speech) return state.SkipWithError("synthesis failed");
+        auto mp3 = zibbo::services::Mp3Encoder::Encode(zibbo::services::SpeechShaping::ToPcm16(speech->samples),
+                                                       speech->sampleRate);
+        benchmark::DoNotOptimize(host::Mp3Decoder::Decode(mp3, "reference"));
+    }
+}
+BENCHMARK(BM_SpeechSynthEncodeDecode)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// The reference for the cached round trip: the same cached answer fetched by a plain blocking HTTP
+// client (as curl on the command line), without the app's decoding.
+void BM_SpeechCachedPlainClient(benchmark::State& state) {
+    host::Log::SetStderrLevel(host::LogLevel::Error);
+    zibbo::testsupport::LocalServices services;
+    httplib::Client client("127.0.0.1", services.Port());
+    const httplib::Headers credential{
+        {"Authorization", " Basic " + zibbo::services::Base64Encode(services.Settings().makerCredential)}};
+    const std::string path = "/quorvel/tts?text=" + ShippedWords()[0].first + "&voice=Salli";
+    if (auto first = client.Get(path, credential); !first || first->status != 200) {
+        return state.SkipWithError("the speech endpoint did not answer");
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(client.Get(path, credential));
+}
+BENCHMARK(BM_SpeechCachedPlainClient)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -110,6 +110,9 @@ bool ZibboServices::CreateServer() {
     // An idle kept-alive connection holds a worker until this passes, and Stop waits for the workers;
     // one app on loopback gains nothing from a longer wait.
     http->set_keep_alive_timeout(1);
+    // httplib writes an answer's header and body separately; with Nagle's algorithm the body waits for
+    // the client's delayed acknowledgement of the header, some 40 ms on every answer.
+    http->set_tcp_nodelay(true);
     return true;
 }
 

@@ -89,7 +89,7 @@ host::Routine TTSManager::_DownloadAudio(std::string text) {
         co_return;
     }
     auto file = TemporaryFile();
-    if (!host::Paths::WriteFileAtomic(file, bytes)) {
+    if (!host::Paths::WriteFileAtomic(file, bytes, host::Paths::Durability::Cached)) {
         Fail("Could not encode audio - Error code: 0; message: cannot write " + file.string());
         co_return;
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "host/audio/Audio.h"
 #include "host/backend/FontMetrics.h"
@@ -38,7 +37,7 @@ bool HeadlessHost::RunUntil(const std::function<bool()>& predicate, double maxSe
     for (double elapsed = 0; elapsed < maxSeconds; elapsed += step) {
         if (predicate()) return true;
         Step(step);
-        if (WebClient::ActiveCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (WebClient::ActiveCount() > 0) WebClient::Wait(0.0002);
     }
     return predicate();
 }
@@ -48,7 +47,8 @@ bool HeadlessHost::RunUntilReal(const std::function<bool()>& predicate, double m
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < maxRealSeconds) {
         if (predicate()) return true;
         Step(step);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        // A frame that finished the job is not followed by a wait.
+        if (!predicate()) WebClient::Wait(0.0005);
     }
     return predicate();
 }

@@ -1,17 +1,32 @@
 #include "host/core/Log.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "host/core/Utf8.h"
 
 namespace host {
 namespace {
 
+// A sink and the calls of it running now, so removing it can wait for them: a sink usually points
+// into an object that is about to go.
+struct SinkEntry {
+    Log::Sink sink;
+    std::atomic<int> calls = 0;
+};
+
+// The sinks this thread is running, so a sink that removes itself does not wait for its own call.
+thread_local std::vector<const SinkEntry*> runningHere;
+
 struct LogState {
     std::mutex mutex;
-    std::map<int, Log::Sink> sinks;
+    std::map<int, std::shared_ptr<SinkEntry>> sinks;
     int nextId = 1;
     LogLevel stderrLevel = LogLevel::Info;
 };
@@ -93,31 +108,50 @@ void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
 void Log::Write(LogLevel level, std::string_view line) {
     const std::string printable = Printable(line);
     auto& state = State();
-    std::map<int, Sink> sinks;
+    std::vector<std::shared_ptr<SinkEntry>> sinks;
     {
         std::lock_guard lock(state.mutex);
         if (level >= state.stderrLevel) {
             const std::string shown = Indented(printable);
             std::fprintf(stderr, "[%s] %.*s\n", LevelTag(level), static_cast<int>(shown.size()), shown.data());
         }
-        sinks = state.sinks;
+        for (const auto& [id, entry] : state.sinks) {
+            ++entry->calls;
+            sinks.push_back(entry);
+        }
     }
     // Sinks run outside the lock so one may log or remove itself.
-    for (auto& [id, sink] : sinks) sink(level, printable);
+    for (const auto& entry : sinks) {
+        runningHere.push_back(entry.get());
+        entry->sink(level, printable);
+        runningHere.pop_back();
+        --entry->calls;
+    }
 }
 
 int Log::AddSink(Sink sink) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     int id = state.nextId++;
-    state.sinks.emplace(id, std::move(sink));
+    auto entry = std::make_shared<SinkEntry>();
+    entry->sink = std::move(sink);
+    state.sinks.emplace(id, std::move(entry));
     return id;
 }
 
 void Log::RemoveSink(int id) {
     auto& state = State();
-    std::lock_guard lock(state.mutex);
-    state.sinks.erase(id);
+    std::shared_ptr<SinkEntry> entry;
+    {
+        std::lock_guard lock(state.mutex);
+        const auto it = state.sinks.find(id);
+        if (it == state.sinks.end()) return;
+        entry = it->second;
+        state.sinks.erase(it);
+    }
+    // Another thread may be inside the sink still (a server thread logging as a test ends).
+    const auto own = static_cast<int>(std::count(runningHere.begin(), runningHere.end(), entry.get()));
+    while (entry->calls > own) std::this_thread::yield();
 }
 
 void Log::SetStderrLevel(LogLevel level) {

@@ -30,6 +30,7 @@ class Log {
 
     // Returns an id for RemoveSink.
     static int AddSink(Sink sink);
+    // Returns once no other thread is inside the sink any more.
     static void RemoveSink(int id);
 
     // Lines below this level are not printed to stderr (sinks still see them).

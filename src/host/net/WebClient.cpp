@@ -2,8 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <sys/select.h>
+
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "host/core/Log.h"
 #include "host/net/TrustedCertificates.h"
@@ -89,6 +94,34 @@ void WebClient::Pump() {
         state.transfers.erase(it);
     }
     if (state.dropConnections) state.DropConnectionsWhenIdle();
+}
+
+void WebClient::Wait(double seconds) {
+    auto& state = State();
+    seconds = std::max(seconds, 0.0);
+    if (state.transfers.empty()) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return;
+    }
+    // select() rather than curl_multi_poll: the frame's rest and the test loops wait well under the
+    // millisecond that curl_multi_poll counts in.
+    long curlTimeout = -1;
+    curl_multi_timeout(state.multi, &curlTimeout);
+    if (curlTimeout >= 0) seconds = std::min(seconds, curlTimeout / 1000.0);
+    fd_set readable, writable, failed;
+    FD_ZERO(&readable);
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    int highest = -1;
+    curl_multi_fdset(state.multi, &readable, &writable, &failed, &highest);
+    const auto micros = static_cast<long>(seconds * 1e6);
+    timeval timeout{micros / 1000000, micros % 1000000};
+    if (highest < 0) {
+        // No socket yet (a connection being set up): libcurl asks for a short nap.
+        timeout = {0, std::min(micros, 1000L)};
+    }
+    select(highest + 1, &readable, &writable, &failed, &timeout);
+    Pump();
 }
 
 int WebClient::ActiveCount() {

@@ -15,6 +15,10 @@ class WebClient {
 
     // Advances all transfers without waiting and completes the finished ones on the calling thread.
     static void Pump();
+    // Waits up to `seconds` until a transfer's connection has something to do, then pumps; sleeps
+    // the whole time when nothing runs. Frame loops spend their idle time here, so an answer is read
+    // as it arrives instead of at the next frame.
+    static void Wait(double seconds);
     static int ActiveCount();
     // Extra trusted certificate(s), PEM text, trusted besides the system store by every later request.
     // Returns false (and adds nothing) when the text holds no certificate.

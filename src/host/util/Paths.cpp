@@ -133,7 +133,7 @@ void Paths::SetResourceDir(const fs::path& dir) {
     }
 }
 
-bool Paths::WriteFileAtomic(const fs::path& target, const std::string& bytes) {
+bool Paths::WriteFileAtomic(const fs::path& target, const std::string& bytes, Durability durability) {
     fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string temp = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -141,7 +141,8 @@ bool Paths::WriteFileAtomic(const fs::path& target, const std::string& bytes) {
         Log::Error("Paths: cannot write " + target.string() + ": " + std::strerror(errno));
         return false;
     }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool flushed = durability == Durability::Flushed;
+    bool ok = WriteAll(fd, bytes) && (!flushed || ::fsync(fd) == 0);
     int error = errno;
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
@@ -153,7 +154,7 @@ bool Paths::WriteFileAtomic(const fs::path& target, const std::string& bytes) {
         Log::Error("Paths: cannot write " + target.string() + ": " + std::strerror(error));
         return false;
     }
-    SyncFolder(folder);
+    if (flushed) SyncFolder(folder);
     return true;
 }
 

@@ -31,7 +31,11 @@ class Paths {
     // Writes bytes to a temporary file beside `target`, flushes it and renames it over `target`,
     // so readers see either the old or the new file, never half of one. On failure it returns false,
     // logs an error and leaves no temporary file. The new file is readable by its owner only.
-    static bool WriteFileAtomic(const std::filesystem::path& target, const std::string& bytes);
+    // Durability::Cached skips the flushes, for a scratch file read back and deleted at once (a flush
+    // costs milliseconds on a real disk).
+    enum class Durability { Flushed, Cached };
+    static bool WriteFileAtomic(const std::filesystem::path& target, const std::string& bytes,
+                                Durability durability = Durability::Flushed);
     static bool ReadFile(const std::filesystem::path& file, std::string& bytes);
     // A single safe path component made from outside text ("..", separators and control
     // characters replaced, bytes that are not UTF-8 too), so names from users or servers never climb
