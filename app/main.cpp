@@ -21,6 +21,7 @@
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/core/SceneManager.h"
+#include "host/net/WebClient.h"
 #include "host/ui/UiSystem.h"
 #include "host/util/BuildSettings.h"
 #include "host/util/Paths.h"
@@ -194,5 +195,8 @@ int main(int argc, char** argv) {
     }
     PointServicesAt(options, options.HasRemoteAddresses() ? options.servicesUrl : services.Origin());
     if (!options.trustedCaFile.empty()) host::BuildSettings::Set("trustedCaFile", options.trustedCaFile);
-    return Run(options);
+    const int status = Run(options);
+    // An idle kept-alive connection would hold the services' shutdown for their keep-alive time.
+    host::WebClient::CloseConnections();
+    return status;
 }

@@ -134,6 +134,10 @@ bool WebClient::AddTrustedCertificatePem(const std::string& pem) {
     return added > 0;
 }
 
+void WebClient::CloseConnections() {
+    State().DropConnectionsWhenIdle();
+}
+
 void WebClient::ClearTrustedCertificates() {
     auto& state = State();
     state.trusted.Clear();

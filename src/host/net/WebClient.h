@@ -23,6 +23,9 @@ class WebClient {
     // Extra trusted certificate(s), PEM text, trusted besides the system store by every later request.
     // Returns false (and adds nothing) when the text holds no certificate.
     static bool AddTrustedCertificatePem(const std::string& pem);
+    // Closes the kept-alive connections as soon as no transfer runs (at once when none does), so a
+    // server being stopped need not wait for them to time out.
+    static void CloseConnections();
     // Forgets the extra certificates; connections verified with them close as soon as no transfer runs.
     static void ClearTrustedCertificates();
 

@@ -104,9 +104,11 @@ void ServiceProcess::Kill() {
 int ServiceProcess::Wait(bool patiently) {
     int status = 0;
     bool ended = false;
-    for (int i = 0; patiently && i < 50 && !ended; ++i) {
+    // Checked every millisecond: the services stop in a few, and every run of the app waits for them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (patiently && !ended && std::chrono::steady_clock::now() < deadline) {
         ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!ended) {
         if (patiently) kill(pid, SIGKILL);
