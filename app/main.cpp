@@ -5,7 +5,6 @@
 #include <csignal>
 #include <iostream>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "AppOptions.h"
@@ -15,6 +14,7 @@
 #include "assessment/KrelbyManager.h"
 #include "assessment/SSLCertificateHelper.h"
 #include "host/backend/FontLibrary.h"
+#include "host/backend/FramePacer.h"
 #include "host/backend/HeadlessHost.h"
 #include "host/backend/OffscreenTarget.h"
 #include "host/backend/SdlHost.h"
@@ -130,10 +130,10 @@ int RunHeadless(const AppOptions& options) {
     host::HeadlessHost host;
     LoadFirstScene();
     const auto start = std::chrono::steady_clock::now();
-    const auto step = std::chrono::duration<double>(host.StepSeconds());
+    host::FramePacer pacer(1.0 / host.StepSeconds());
     while (!stopSignal && !host.QuitRequested() && !RanLongEnough(options, start)) {
         host.RunFrames(1);
-        std::this_thread::sleep_for(step);
+        pacer.EndFrame();
     }
     return stopSignal ? StoppedStatus() : 0;
 }

@@ -6,6 +6,7 @@
 
 #include "host/audio/Audio.h"
 #include "host/backend/FontMetrics.h"
+#include "host/backend/FramePacer.h"
 #include "host/backend/SdlAudioBackend.h"
 #include "host/backend/SdlClipboard.h"
 #include "host/backend/SdlRenderer.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr double kLongestFrame = 0.1;  // a stall (window drag, breakpoint) does not jump the clock
 constexpr int kMousePointer = 0;
+constexpr double kUnknownDisplayRate = 60;
 
 Key ToKey(SDL_Keycode code) {
     switch (code) {
@@ -104,7 +106,14 @@ SdlHost::SdlHost(const Options& opts) : options(opts) {
     AddFrameHook([](double realDelta) { Audio::Advance(realDelta); });
     UpdateScreenSize();
     ReadDisplayDpi();
+    if (options.paced) pacer = std::make_unique<FramePacer>(options.frameRate > 0 ? options.frameRate : DisplayRate());
     lastCounter = SDL_GetPerformanceCounter();
+}
+
+double SdlHost::DisplayRate() const {
+    SDL_DisplayMode mode{};
+    return SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                   : kUnknownDisplayRate;
 }
 
 bool SdlHost::ShowError(const std::string& title, const std::string& message) {
@@ -134,6 +143,7 @@ void SdlHost::Frame() {
 
     UiSystem::Draw(*renderer, options.background);
     SDL_RenderPresent(sdlRenderer);
+    if (pacer) pacer->EndFrame();
 }
 
 std::shared_ptr<Picture> SdlHost::Screenshot() {

@@ -14,6 +14,7 @@ union SDL_Event;
 
 namespace host {
 
+class FramePacer;
 class SdlRenderer;
 
 // The real backend: an SDL window and renderer, SDL audio, and a frame loop at display rate that
@@ -31,6 +32,9 @@ class SdlHost : public Host {
         int width = 1280;
         int height = 720;
         Color background = Color::White();
+        // Frames a second when presenting does not wait for the display; 0: the display's rate.
+        double frameRate = 0;
+        bool paced = true;  // false only to measure what pacing saves
     };
 
     explicit SdlHost(const Options& options);
@@ -54,12 +58,14 @@ class SdlHost : public Host {
     void ReadDisplayDpi();
     // Window coordinates (points) to renderer pixels, which differ on high-DPI displays.
     Vec2 ToPixels(int x, int y) const;
+    double DisplayRate() const;
 
     Options options;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
     unsigned long long lastCounter = 0;
+    std::unique_ptr<FramePacer> pacer;
     bool textInputOn = false;
     float pixelsPerPoint = 1;
 };
