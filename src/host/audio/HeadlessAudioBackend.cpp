@@ -9,8 +9,10 @@
 
 namespace host {
 
-HeadlessAudioBackend::HeadlessAudioBackend(int outputRate, int outputChannels)
-    : outputRate(std::max(outputRate, 1)), outputChannels(std::max(outputChannels, 1)) {}
+HeadlessAudioBackend::HeadlessAudioBackend(int outputRate, int outputChannels, double outputKeepSeconds)
+    : outputRate(std::max(outputRate, 1)),
+      outputChannels(std::max(outputChannels, 1)),
+      outputKeep(static_cast<size_t>(std::max(outputKeepSeconds, 0.0) * this->outputRate) * this->outputChannels) {}
 
 int HeadlessAudioBackend::FramesFor(double seconds, int rate, double& carry) {
     // Carrying the fraction keeps a 1/60 s step at 16000 Hz from drifting against the clock.
@@ -26,8 +28,8 @@ void HeadlessAudioBackend::Advance(double seconds, Mixer& mixer) {
     mixBuffer.resize(static_cast<size_t>(frames) * outputChannels);
     mixer.Mix(mixBuffer.data(), frames, outputRate, outputChannels);
     output.insert(output.end(), mixBuffer.begin(), mixBuffer.end());
-    const auto keep = static_cast<size_t>(DefaultOutputKeepSeconds * outputRate) * outputChannels;
-    if (output.size() > 2 * keep) output.erase(output.begin(), output.end() - static_cast<long>(keep));
+    // Trimmed only at twice the window, so the cost of moving the kept samples is spread thin.
+    if (output.size() > 2 * outputKeep) output.erase(output.begin(), output.end() - static_cast<long>(outputKeep));
 
     if (captureRate == 0) {
         if (scriptRate > 0) scriptPosition += seconds * scriptRate;

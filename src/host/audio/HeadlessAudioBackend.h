@@ -12,9 +12,11 @@ namespace host {
 class HeadlessAudioBackend : public AudioBackend {
   public:
     static constexpr int DefaultOutputRate = 48000;
-    static constexpr double DefaultOutputKeepSeconds = 600;
+    // Longer than any sound a test listens back to; a long headless run must not grow without end.
+    static constexpr double DefaultOutputKeepSeconds = 10;
 
-    explicit HeadlessAudioBackend(int outputRate = DefaultOutputRate, int outputChannels = 1);
+    explicit HeadlessAudioBackend(int outputRate = DefaultOutputRate, int outputChannels = 1,
+                                  double outputKeepSeconds = DefaultOutputKeepSeconds);
 
     void Advance(double seconds, Mixer& mixer) override;
     std::vector<std::string> CaptureDevices() override { return devices; }
@@ -31,7 +33,7 @@ class HeadlessAudioBackend : public AudioBackend {
     void SetCaptureAllowed(bool allowed) { captureAllowed = allowed; }
     bool IsCapturing() const { return captureRate > 0; }
 
-    // Rendered output, interleaved; only the newest DefaultOutputKeepSeconds are kept.
+    // Rendered output, interleaved: at least the newest outputKeepSeconds, at most twice that.
     const std::vector<float>& Output() const { return output; }
     void ClearOutput() { output.clear(); }
     int OutputRate() const { return outputRate; }
@@ -43,6 +45,7 @@ class HeadlessAudioBackend : public AudioBackend {
 
     int outputRate;
     int outputChannels;
+    size_t outputKeep;  // samples
     double outputCarry = 0;
     std::vector<float> output;
     std::vector<float> mixBuffer;

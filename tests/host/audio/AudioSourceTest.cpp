@@ -148,4 +148,30 @@ TEST_F(AudioSourceTest, LevelFollowsWhatWasJustPlayedAtTheSourceVolume) {
     EXPECT_EQ(source.Level(), 0.0f);
 }
 
+// A long run keeps only the newest output, and keeps it whole.
+TEST(HeadlessOutputTest, KeepsTheNewestWindowOfOutput) {
+    auto fresh = std::make_unique<HeadlessAudioBackend>(Rate, 1, 0.1);
+    HeadlessAudioBackend* backend = fresh.get();
+    Audio::SetBackend(std::move(fresh));
+    std::vector<float> ramp(50);
+    for (int i = 0; i < 50; ++i) ramp[i] = i / 1000.0f;
+    AudioSource source;
+    source.SetClip(AudioClip::FromSamples("ramp", ramp, 1, Rate));
+    source.SetLoop(true);
+    source.Play();
+    for (int frame = 0; frame < 60 * 20; ++frame) Audio::Advance(1.0 / 60);
+    const auto& out = backend->Output();
+    EXPECT_GE(out.size(), 100u);
+    EXPECT_LE(out.size(), 200u);
+    // 20 s at 1000 Hz is 20000 samples of a 50-sample loop: the last one played was frame 49.
+    EXPECT_FLOAT_EQ(out.back(), 0.049f);
+    for (size_t i = 1; i < out.size(); ++i) {
+        // Within the loop each sample is one step on from the one before.
+        if (out[i] != 0.0f) {
+            EXPECT_NEAR(out[i] - out[i - 1], 0.001f, 1e-6) << "a gap in the kept output at " << i;
+        }
+    }
+    Audio::Reset();
+}
+
 }  // namespace
