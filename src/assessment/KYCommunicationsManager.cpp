@@ -37,6 +37,18 @@ bool ReadClip(const std::string& address, std::string& bytes) {
     return !path.empty() && host::Paths::ReadFile(path, bytes);
 }
 
+// The fields in the order the service reads them: the categories, the metadata, the file, the
+// category type and the child's token.
+std::vector<host::FormPart> VerificationForm(const QueueEntry& entry, std::string& clip) {
+    std::vector<host::FormPart> parts;
+    for (const auto& subject : entry.subjects) parts.emplace_back(host::FormField{"category", subject});
+    if (entry.metadata && !entry.metadata->empty()) parts.emplace_back(host::FormField{"metadata", *entry.metadata});
+    parts.emplace_back(host::FormFile{"file", "audiofile.wav", "audio/wav", std::move(clip)});
+    if (entry.type == SampleType::Phonic) parts.emplace_back(host::FormField{"category_type", "phonics"});
+    parts.emplace_back(host::FormField{"user_token", entry.userToken});
+    return parts;
+}
+
 void RaiseIfHeard(ResultDelegate& event, const SubmissionResult& result) {
     if (event.Count() > 0) event.Invoke(result);
 }
@@ -281,16 +293,9 @@ host::Routine KYCommunicationsManager::_Upload(int32_t uploadId) {
         co_return;
     }
 
-    std::vector<host::FormField> fields;
-    for (const auto& subject : entry.subjects) fields.push_back({"category", subject});
-    if (entry.metadata && !entry.metadata->empty()) fields.push_back({"metadata", *entry.metadata});
-    if (entry.type == SampleType::Phonic) fields.push_back({"category_type", "phonics"});
-    fields.push_back({"user_token", entry.userToken});
-    std::vector<host::FormFile> files{{"file", "audiofile.wav", "audio/wav", std::move(clip)}};
-
-    auto request = Prepare(host::WebRequest::PostMultipart(KYSettings::ApiURL() + "speech/verification",
-                                                           std::move(fields), std::move(files)),
-                           false);
+    auto request = Prepare(
+        host::WebRequest::PostMultipart(KYSettings::ApiURL() + "speech/verification", VerificationForm(entry, clip)),
+        false);
     inFlight = uploadId;
     request->Send();
     co_await *request;

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
+#include <regex>
+#include <thread>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +65,74 @@ std::string RefusingUrl() {
     close(fd);
     return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/v1/";
 }
+
+// A loopback server that reads each request off the socket itself and keeps its raw body, so a
+// test sees the form exactly as it went over the wire; it answers every request with a score.
+class RawBodyServer {
+  public:
+    RawBodyServer() {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listener, reinterpret_cast<sockaddr*>(&address), length);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        listen(listener, 4);
+        thread = std::thread([this] { Serve(); });
+    }
+    ~RawBodyServer() {
+        shutdown(listener, SHUT_RDWR);
+        close(listener);
+        thread.join();
+    }
+
+    std::string ApiUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/v1/"; }
+    std::string Body() {
+        std::lock_guard lock(mutex);
+        return body;
+    }
+
+  private:
+    void Serve() {
+        for (int client; (client = accept(listener, nullptr, nullptr)) >= 0; close(client)) Take(client);
+    }
+
+    void Take(int client) {
+        std::string received;
+        char buffer[65536];
+        auto readMore = [&] {
+            ssize_t n = read(client, buffer, sizeof buffer);
+            if (n > 0) received.append(buffer, static_cast<size_t>(n));
+            return n > 0;
+        };
+        while (received.find("\r\n\r\n") == std::string::npos && readMore()) {
+        }
+        const size_t headerEnd = received.find("\r\n\r\n") + 4;
+        std::string headers = received.substr(0, headerEnd);
+        std::transform(headers.begin(), headers.end(), headers.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (headers.find("expect: 100-continue") != std::string::npos) Send(client, "HTTP/1.1 100 Continue\r\n\r\n");
+        const size_t length = std::stoul(headers.substr(headers.find("content-length:") + 15));
+        while (received.size() < headerEnd + length && readMore()) {
+        }
+        {
+            std::lock_guard lock(mutex);
+            body = received.substr(headerEnd, length);
+        }
+        const std::string answer = ::Answer("s", 90);
+        Send(client, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                         std::to_string(answer.size()) + "\r\n\r\n" + answer);
+    }
+
+    static void Send(int client, const std::string& text) { EXPECT_EQ(write(client, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+
+    int listener = -1;
+    int port = 0;
+    std::thread thread;
+    std::mutex mutex;
+    std::string body;
+};
 
 // What a process started after a kill would read back from the preference file.
 nlohmann::json StoredAfterAKill() {
@@ -134,6 +205,26 @@ TEST_F(QueueTest, UploadSendsTheFormAndHeadersTheServiceExpects) {
 
     EXPECT_FALSE(requests[1].has_file("category_type"));  // a word is not a phonic
     EXPECT_FALSE(requests[1].has_file("metadata"));
+}
+
+TEST_F(QueueTest, TheVerificationFormGoesOutInItsFixedOrder) {
+    RawBodyServer server;
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    auto& got = CollectResults();
+    auto entry = Entry(WriteClip("ordered"), "s", SampleType::Phonic);
+    entry.subjects = {"s", "sat"};
+    entry.metadata = "extra";
+    KYCommunicationsManager::AddToQueue(entry);
+    ASSERT_TRUE(RunUntilResults(1));
+    EXPECT_TRUE(got[0].success);
+
+    const std::string body = server.Body();
+    std::vector<std::string> names;
+    const std::regex part(R"re(Content-Disposition: form-data; name="([^"]+)")re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), part); it != std::sregex_iterator(); ++it) {
+        names.push_back((*it)[1]);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"category", "category", "metadata", "file", "category_type", "user_token"}));
 }
 
 TEST_F(QueueTest, UserAgentNamesHostDeviceAndApp) {

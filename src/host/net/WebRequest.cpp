@@ -31,10 +31,9 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(const std::string& url, std::ve
     return request;
 }
 
-std::shared_ptr<WebRequest> WebRequest::PostMultipart(const std::string& url, std::vector<FormField> fields,
-                                                      std::vector<FormFile> files) {
-    auto request = PostForm(url, std::move(fields));
-    request->files = std::move(files);
+std::shared_ptr<WebRequest> WebRequest::PostMultipart(const std::string& url, std::vector<FormPart> parts) {
+    auto request = PostForm(url, {});
+    request->parts = std::move(parts);
     request->multipart = true;
     return request;
 }

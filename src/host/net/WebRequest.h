@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "host/net/WebClient.h"
@@ -21,6 +22,10 @@ struct FormFile {
     std::string bytes;
 };
 
+// One part of a multipart form; parts go on the wire in the order given, as a peer's parser may
+// rely on it.
+using FormPart = std::variant<FormField, FormFile>;
+
 // One HTTP request on the shared libcurl multi handle. Send() never blocks: the transfer advances
 // when WebClient::Pump() runs (once per frame from the backend) and IsDone() turns true when an
 // answer, an error or the time-out arrives. A routine waits for it with `co_await *request`.
@@ -33,8 +38,7 @@ class WebRequest {
     // URL-encoded form body.
     static std::shared_ptr<WebRequest> PostForm(const std::string& url, std::vector<FormField> fields);
     // multipart/form-data body.
-    static std::shared_ptr<WebRequest> PostMultipart(const std::string& url, std::vector<FormField> fields,
-                                                     std::vector<FormFile> files);
+    static std::shared_ptr<WebRequest> PostMultipart(const std::string& url, std::vector<FormPart> parts);
     // Raw body with its content type (JSON bodies and the like).
     static std::shared_ptr<WebRequest> PostRaw(const std::string& url, std::string body, std::string contentType);
 
@@ -68,7 +72,7 @@ class WebRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::vector<FormField> fields;
-    std::vector<FormFile> files;
+    std::vector<FormPart> parts;
     std::string rawBody;
     std::string rawContentType;
     bool raw = false;

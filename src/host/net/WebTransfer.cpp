@@ -95,13 +95,14 @@ void WebTransfer::SetUpBody() {
         return;
     }
     mime.reset(curl_mime_init(handle));
-    for (const auto& field : request.fields) {
+    for (const auto& formPart : request.parts) {
         curl_mimepart* part = curl_mime_addpart(mime.get());
-        Check(curl_mime_name(part, field.name.c_str()));
-        Check(curl_mime_data(part, field.value.data(), field.value.size()));
-    }
-    for (const auto& file : request.files) {
-        curl_mimepart* part = curl_mime_addpart(mime.get());
+        if (const auto* field = std::get_if<FormField>(&formPart)) {
+            Check(curl_mime_name(part, field->name.c_str()));
+            Check(curl_mime_data(part, field->value.data(), field->value.size()));
+            continue;
+        }
+        const auto& file = std::get<FormFile>(formPart);
         Check(curl_mime_name(part, file.name.c_str()));
         Check(curl_mime_data(part, file.bytes.data(), file.bytes.size()));
         Check(curl_mime_filename(part, file.fileName.c_str()));

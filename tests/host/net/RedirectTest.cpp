@@ -68,8 +68,9 @@ class RedirectTest : public ::testing::Test {
     // A sign-in-like upload: the app key in a header, the password and a recording in the body.
     std::shared_ptr<WebRequest> Upload(int status, const std::string& location) {
         const std::string path = "/redirect?status=" + std::to_string(status) + "&to=" + WebRequest::Escape(location);
-        auto request = WebRequest::PostMultipart(secure.Url(path), {FormField{"password", "family secret"}},
-                                                 {{"audiofile", "audiofile.wav", "audio/wav", "RIFF...."}});
+        auto request = WebRequest::PostMultipart(
+            secure.Url(path), {FormField{"password", "family secret"},
+                               host::FormFile{"audiofile", "audiofile.wav", "audio/wav", "RIFF...."}});
         request->SetHeader("x-app-key", "app key");
         request->Send();
         EXPECT_TRUE(PumpUntilDone(*request).done);

@@ -161,8 +161,8 @@ TEST_F(WebRequestTest, FormFieldsArriveDecoded) {
 
 TEST_F(WebRequestTest, MultipartFileArrivesByteExact) {
     const std::string wav = Pattern(300 * 1024);
-    auto request = WebRequest::PostMultipart(server.Url("/echo"), {{"user", "child \"one\""}},
-                                             {{"audio", "audiofile.wav", "audio/wav", wav}});
+    auto request = WebRequest::PostMultipart(
+        server.Url("/echo"), {FormField{"user", "child \"one\""}, FormFile{"audio", "audiofile.wav", "audio/wav", wav}});
     request->Send();
     ASSERT_TRUE(PumpUntilDone(*request).done);
     ASSERT_EQ(request->Status(), 200);
