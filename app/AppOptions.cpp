@@ -11,6 +11,8 @@
 #include <functional>
 #include <sstream>
 
+#include "host/backend/UiScript.h"
+
 namespace {
 
 // Empty when the value was taken, else why not.
@@ -112,6 +114,12 @@ const std::vector<OptionSpec>& Specs() {
          "draw offscreen and write the picture as PNG (with --after), then quit; uses a fresh data folder "
          "unless --data is given",
          Path(&AppOptions::screenshot)},
+        {"script", "FILE",
+         "run the commands in FILE (below) in the window, or headless as fast as it goes with --headless; "
+         "exits 0 when all ran, 1 at the first that failed; uses a fresh data folder unless --data is given",
+         Path(&AppOptions::script)},
+        {"list-widgets", nullptr, "print the widget paths of the screen shown (after --after), then quit",
+         Flag(&AppOptions::listWidgets)},
         {"after", "SECONDS", "how long to run before the screenshot (or before quitting)",
          [](AppOptions& o, const std::string& v) { return ToSeconds(v, o.after); }},
         {"size", "WxH", "window or screenshot size in pixels (default 1280x720)",
@@ -150,7 +158,8 @@ std::string AppOptions::Usage() {
         out << left << std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') << option.help << "\n";
     }
     out << "Flags also take a value: --headless=no. Settings may also be written as \"name = value\" lines in "
-        << ConfigFile().string() << ".\n";
+        << ConfigFile().string() << ".\n"
+        << host::UiScript::Usage();
     return out.str();
 }
 

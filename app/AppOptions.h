@@ -24,6 +24,8 @@ struct AppOptions {
     std::string trustedCaFile;  // default: the build setting (none)
     bool headless = false;
     std::string screenshot;
+    std::string script;
+    bool listWidgets = false;
     double after = 0;
     int width = 1280;
     int height = 720;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -18,10 +19,13 @@
 #include "host/backend/HeadlessHost.h"
 #include "host/backend/OffscreenTarget.h"
 #include "host/backend/SdlHost.h"
+#include "host/backend/UiScript.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/core/SceneManager.h"
 #include "host/net/WebClient.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/UiDriver.h"
 #include "host/ui/UiSystem.h"
 #include "host/util/BuildSettings.h"
 #include "host/util/Paths.h"
@@ -96,6 +100,22 @@ void LoadFirstScene() {
     host::SceneManager::LoadScene(PlaceholderTitle::SceneName);
 }
 
+// Writes the picture as PNG; says why it could not, or "".
+std::string SavePicture(const std::shared_ptr<host::Picture>& picture, const std::string& file) {
+    if (!picture) return "cannot read the screen";
+    return picture->SavePng(file) ? "" : "cannot write the screenshot " + file;
+}
+
+// The screen of a run without a window, drawn offscreen at the run's size.
+std::string OffscreenShot(const AppOptions& options, const std::string& file) {
+    host::OffscreenTarget target(options.width, options.height);
+    if (!target.IsValid()) {
+        return "cannot draw a picture of " + std::to_string(options.width) + "x" + std::to_string(options.height);
+    }
+    host::UiSystem::Draw(target.Draw());
+    return SavePicture(target.Capture(), file);
+}
+
 int RunScreenshot(const AppOptions& options) {
     host::HeadlessHost host;
     LoadFirstScene();
@@ -105,16 +125,8 @@ int RunScreenshot(const AppOptions& options) {
         std::cerr << "zibbo: stopped before the screenshot was taken\n";
         return StoppedStatus();
     }
-    host::OffscreenTarget target(options.width, options.height);
-    if (!target.IsValid()) {
-        host::Log::Error("App: cannot draw a picture of " + std::to_string(options.width) + "x" +
-                         std::to_string(options.height));
-        return 1;
-    }
-    host::UiSystem::Draw(target.Draw());
-    auto picture = target.Capture();
-    if (!picture || !picture->SavePng(options.screenshot)) {
-        host::Log::Error("App: cannot write the screenshot " + options.screenshot);
+    if (std::string problem = OffscreenShot(options, options.screenshot); !problem.empty()) {
+        host::Log::Error("App: " + problem);
         return 1;
     }
     host::Log::Info("App: screenshot written to " + options.screenshot);
@@ -138,12 +150,72 @@ int RunHeadless(const AppOptions& options) {
     return stopSignal ? StoppedStatus() : 0;
 }
 
-// Empty when no window could be opened (no display).
-std::optional<int> RunWindow(const AppOptions& options) {
+host::SdlHost::Options WindowOptions(const AppOptions& options) {
     host::SdlHost::Options window;
     window.width = options.width;
     window.height = options.height;
-    host::SdlHost host(window);
+    return window;
+}
+
+// The widgets of the first screen, one a line, once it has been shown for `after` seconds.
+int ListWidgets(const AppOptions& options) {
+    host::HeadlessHost host;
+    host::Canvas::SetScreenSize(options.width, options.height);
+    LoadFirstScene();
+    // The scene loads at the end of the first frame; it is shown after the second.
+    const long long frames = std::max(2LL, host.FramesIn(options.after));
+    for (long long i = 0; i < frames && !stopSignal; ++i) host.RunFrames(1);
+    if (stopSignal) return StoppedStatus();
+    for (const auto& line : host::UiDriver::WidgetLines()) std::cout << line << "\n";
+    return 0;
+}
+
+int ScriptStatus(const AppOptions& options, const host::UiScript& script) {
+    if (stopSignal) return StoppedStatus();
+    switch (script.GetState()) {
+        case host::UiScript::State::Finished:
+            return 0;
+        case host::UiScript::State::Failed:
+            std::cerr << "zibbo: " << options.script << ": " << script.Error() << "\n";
+            return 1;
+        case host::UiScript::State::Running:
+            break;
+    }
+    std::cerr << "zibbo: " << options.script << ": the window was closed before the script ended\n";
+    return 1;
+}
+
+// On the virtual clock, a frame as soon as the one before is done.
+int RunScriptHeadless(const AppOptions& options, host::UiScript& script) {
+    host::HeadlessHost host;
+    host::Canvas::SetScreenSize(options.width, options.height);
+    script.SetScreenshotter([&](const std::filesystem::path& file) { return OffscreenShot(options, file.string()); });
+    LoadFirstScene();
+    host.RunUntil(
+        [&] {
+            script.Step();
+            return stopSignal || script.GetState() != host::UiScript::State::Running;
+        },
+        std::numeric_limits<double>::infinity());
+    return ScriptStatus(options, script);
+}
+
+// Empty when no window could be opened (no display).
+std::optional<int> RunScriptWindow(const AppOptions& options, host::UiScript& script) {
+    host::SdlHost host(WindowOptions(options));
+    if (!host.IsValid()) return std::nullopt;
+    script.SetScreenshotter([&](const std::filesystem::path& file) { return SavePicture(host.Screenshot(), file); });
+    LoadFirstScene();
+    while (!stopSignal && !host.QuitRequested() && script.GetState() == host::UiScript::State::Running) {
+        host.Frame();
+        script.Step();
+    }
+    return ScriptStatus(options, script);
+}
+
+// Empty when no window could be opened (no display).
+std::optional<int> RunWindow(const AppOptions& options) {
+    host::SdlHost host(WindowOptions(options));
     if (!host.IsValid()) return std::nullopt;
     LoadFirstScene();
     const auto start = std::chrono::steady_clock::now();
@@ -151,7 +223,17 @@ std::optional<int> RunWindow(const AppOptions& options) {
     return stopSignal ? StoppedStatus() : 0;
 }
 
-int Run(const AppOptions& options) {
+int RunScript(const AppOptions& options, host::UiScript& script) {
+    if (!options.headless) {
+        if (auto status = RunScriptWindow(options, script)) return *status;
+        std::cerr << "zibbo: no window could be opened (no display?); running the script headless\n";
+    }
+    return RunScriptHeadless(options, script);
+}
+
+int Run(const AppOptions& options, std::optional<host::UiScript>& script) {
+    if (options.listWidgets) return ListWidgets(options);
+    if (script) return RunScript(options, *script);
     if (!options.screenshot.empty()) return RunScreenshot(options);
     if (options.headless) return RunHeadless(options);
     if (auto status = RunWindow(options)) return *status;
@@ -176,11 +258,18 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
+    // A wrong line is reported before anything starts.
+    std::optional<host::UiScript> script;
+    if (!options.script.empty() && !(script = host::UiScript::Load(options.script, error))) {
+        std::cerr << "zibbo: " << options.script << ": " << error << "\n";
+        return 1;
+    }
 
-    // A screenshot must not change a family's real profiles and settings: it gets a data folder of
-    // its own unless one is named on the command line.
+    // A screenshot, a script or a look at the widgets must not change a family's real profiles and
+    // settings: such a run gets a data folder of its own unless one is named on the command line.
     std::optional<host::TempFolder> screenshotData;
-    if (!options.screenshot.empty() && !options.dataOnCommandLine) {
+    const bool trial = !options.screenshot.empty() || script || options.listWidgets;
+    if (trial && !options.dataOnCommandLine) {
         screenshotData.emplace("zibbo-screenshot");
         options.dataDir = screenshotData->Path();
     }
@@ -195,7 +284,7 @@ int main(int argc, char** argv) {
     }
     PointServicesAt(options, options.HasRemoteAddresses() ? options.servicesUrl : services.Origin());
     if (!options.trustedCaFile.empty()) host::BuildSettings::Set("trustedCaFile", options.trustedCaFile);
-    const int status = Run(options);
+    const int status = Run(options, script);
     // An idle kept-alive connection would hold the services' shutdown for their keep-alive time.
     host::WebClient::CloseConnections();
     return status;

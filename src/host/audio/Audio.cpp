@@ -16,7 +16,7 @@ std::unique_ptr<AudioBackend>& Installed() {
 void Audio::Advance(double realSeconds) {
     AudioBackend& backend = Backend();
     backend.Advance(realSeconds, GetMixer());
-    Microphone::Pump(backend);
+    Microphone::Pump(backend, realSeconds);
 }
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {

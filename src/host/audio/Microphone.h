@@ -24,14 +24,20 @@ class Microphone {
     static void End(const std::string& device);
     static bool RecordingAllowed();
     static const std::string& LastError();
+    // What the microphone hears next, in any backend: the running capture from now on, else the
+    // next one to start (which then needs no device), hears this sound and silence after it.
+    // Scripted runs give the child's answer this way.
+    static void SayNext(const std::vector<float>& samples, int channels, int frequency);
 
-    // Frame step: moves what the backend captured into the clip.
-    static void Pump(AudioBackend& backend);
+    // Frame step: moves what the backend captured in `seconds` into the clip.
+    static void Pump(AudioBackend& backend, double seconds);
     // Drops any capture without touching the backend (used when the backend is replaced).
     static void Reset();
 
   private:
     static bool Matches(const std::string& device);
+    static void StartSaying();
+    static std::vector<float> Said(double seconds);
     static void Write(const std::vector<float>& samples);
 };
 
