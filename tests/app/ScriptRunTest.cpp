@@ -26,24 +26,24 @@ class ScriptRunTest : public ::testing::Test {
     TempDir dir{"zibbo-script-run", TempEnvironment::Redirect};
 };
 
-// Through the title and its about view and back, checking what each shows, with a picture of each.
+// Through the title's about view and back, then on to the set intro, checking what each shows and
+// taking a picture of each.
 TEST_F(ScriptRunTest, AScriptClicksThroughTwoScreensHeadless) {
     const std::string file = Script(
         "wait-for TitleCanvas/Column/Play\n"
-        "click TitleCanvas/Column/Play\n"
-        "expect TitleCanvas/Column/Play Let's go!\n"
-        "screenshot title.png\n"
         "click TitleCanvas/AboutButton\n"
         "wait-for TitleCanvas/About/Panel/Column/Close 2\n"
         "expect TitleCanvas/About/Panel/Column/Heading About Zibbo Phonics\n"
         "screenshot about.png\n"
         "key back\n"
-        "wait 0.2\n"
+        "wait 0.1\n"
         "click TitleCanvas/Column/Play\n"
-        "expect TitleCanvas/Column/Play Play\n");
+        "expect TitleCanvas/Column/Play Let's go!\n"
+        "wait-for IntroCanvas/SetFrame/Board/Card0 5\n"
+        "screenshot intro.png\n");
     std::string output;
-    ASSERT_EQ(RunApp({"--headless", "--script", file, "--data", dir.Path() + "/data"}, &output), 0) << output;
-    for (const char* name : {"title.png", "about.png"}) {
+    ASSERT_EQ(RunApp({"--headless", "--script", file}, &output), 0) << output;
+    for (const char* name : {"about.png", "intro.png"}) {
         auto picture = host::Picture::Load(dir.Path() + "/" + name);
         ASSERT_TRUE(picture) << name << "\n" << output;
         EXPECT_EQ(picture->Width(), 1280);
@@ -52,9 +52,10 @@ TEST_F(ScriptRunTest, AScriptClicksThroughTwoScreensHeadless) {
 }
 
 TEST_F(ScriptRunTest, AFailingLineEndsTheRunWithItsNumberAndReason) {
-    const std::string file = Script("wait-for TitleCanvas/Column/Play\nexpect TitleCanvas/Column/Play Stop\nclick TitleCanvas/Column/Play\n");
+    const std::string file = Script("wait-for TitleCanvas/Column/Play\nexpect TitleCanvas/Column/Play Stop\n"
+                                    "click TitleCanvas/Column/Play\n");
     std::string output;
-    EXPECT_EQ(RunApp({"--headless", "--script", file, "--data", dir.Path() + "/data"}, &output), 1);
+    EXPECT_EQ(RunApp({"--headless", "--script", file}, &output), 1);
     EXPECT_NE(output.find("line 2: \"TitleCanvas/Column/Play\" shows \"Play\", not \"Stop\""), std::string::npos) << output;
     EXPECT_EQ(output.find("Title: Play pressed"), std::string::npos) << "a line after the failure ran";
 }
@@ -68,7 +69,7 @@ TEST_F(ScriptRunTest, AWrongLineIsReportedBeforeAnythingRuns) {
 
 TEST_F(ScriptRunTest, ListWidgetsPrintsThePathsOfTheScreenShown) {
     std::string output;
-    ASSERT_EQ(RunApp({"--list-widgets", "--data", dir.Path() + "/data"}, &output), 0) << output;
+    ASSERT_EQ(RunApp({"--list-widgets"}, &output), 0) << output;
     EXPECT_NE(output.find("TitleCanvas/Column/Play  Button \"Play\"\n"), std::string::npos) << output;
     EXPECT_NE(output.find("TitleCanvas/AboutButton  Button \"About\"\n"), std::string::npos) << output;
 }
