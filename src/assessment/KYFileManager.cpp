@@ -1,7 +1,6 @@
 #include "assessment/KYFileManager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <system_error>
 
@@ -10,6 +9,7 @@
 #include "assessment/KrelbyManager.h"
 #include "assessment/SavWav.h"
 #include "host/audio/AudioFileLoad.h"
+#include "host/core/Utf8.h"
 #include "host/core/HostObject.h"
 #include "host/util/Paths.h"
 
@@ -26,22 +26,17 @@ std::string FolderPart(const std::string& relativePath) {
 // interrupted earlier run (a clip may be saved before the communications manager exists).
 const std::filesystem::file_time_type runStart = std::filesystem::file_time_type::clock::now();
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // ".cat.wav.tmp-Ab12Cd": Paths::WriteFileAtomic's temporary name for "cat.wav".
 bool IsInterruptedWrite(const std::string& name) {
     static constexpr std::string_view marker = ".wav.tmp-";
-    const std::string lower = Lower(name);
+    const std::string lower = host::AsciiLower(name);
     const auto at = lower.rfind(marker);
     return lower.starts_with('.') && at != std::string::npos && lower.size() == at + marker.size() + 6;
 }
 
 // "cat12.wav": a name, then decimal digits.
 bool IsUploadCopyName(const std::string& name) {
-    const std::string lower = Lower(name);
+    const std::string lower = host::AsciiLower(name);
     if (!lower.ends_with(".wav")) return false;
     const std::string stem = lower.substr(0, lower.size() - 4);
     const auto digits = stem.find_last_not_of("0123456789");

@@ -1,9 +1,8 @@
 #include "assessment/KYQueueStore.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "host/core/Utf8.h"
 #include "host/util/Prefs.h"
 
 namespace KrelbyLabs {
@@ -26,9 +25,8 @@ int32_t IntOf(const nlohmann::json& item, const char* key) {
     return value;
 }
 
-bool IsTrue(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text == "true";
+bool IsTrue(const std::string& text) {
+    return host::AsciiLower(text) == "true";
 }
 
 }  // namespace

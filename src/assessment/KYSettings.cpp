@@ -1,10 +1,10 @@
 #include "assessment/KYSettings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "host/core/Log.h"
+#include "host/core/Utf8.h"
 #include "host/net/Network.h"
 #include "host/util/BuildSettings.h"
 #include "host/util/Crypto.h"
@@ -20,18 +20,13 @@ void LogSettings(const std::string& line, host::LogLevel level = host::LogLevel:
     if (KYSettings::IsLogging(DebugFlag::Settings)) host::Log::Write(level, line);
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // Recordings, child tokens and the app key go to this address: only over TLS, or in the clear to
 // the local services on this device.
 bool IsSafeServiceAddress(const std::string& url) {
     const auto schemeEnd = url.find("://");
     const std::string host = host::Network::HostOf(url);
     if (schemeEnd == std::string::npos || host.empty()) return false;
-    const std::string scheme = Lower(url.substr(0, schemeEnd));
+    const std::string scheme = host::AsciiLower(url.substr(0, schemeEnd));
     return scheme == "https" || (scheme == "http" && host::Network::IsLoopbackHost(host));
 }
 

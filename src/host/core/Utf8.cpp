@@ -26,4 +26,12 @@ std::string_view Utf8Prefix(std::string_view text, size_t bytes) {
     return text.substr(0, end);
 }
 
+std::string AsciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
 }  // namespace host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -11,5 +12,8 @@ size_t Utf8SequenceLength(std::string_view text, size_t i);
 
 // The longest prefix of `text` of at most `bytes` bytes that does not end inside a sequence.
 std::string_view Utf8Prefix(std::string_view text, size_t bytes);
+
+// `text` with A-Z made a-z; other bytes (UTF-8 included) as they are.
+std::string AsciiLower(std::string_view text);
 
 }  // namespace host
