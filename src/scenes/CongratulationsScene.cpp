@@ -18,6 +18,7 @@
 #include "scenes/MascotStage.h"
 #include "scenes/PersistentManagers.h"
 #include "scenes/SceneArt.h"
+#include "ui/Palette.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void CongratulationsScene::Build() {
 
     host::Text& heading =
         SceneArt::AddLabel(party, "Heading", "<b>You did it!</b>", 150, {0.5f, 0.86f}, {0, 0}, {1200, 200});
-    heading.color = SceneArt::Warm;
+    heading.color = Palette::Warm;
     heading.Rect().pivot = {0.5f, 0.5f};
     for (size_t i = 0; i < std::size(kStars); ++i) {
         host::Image& star = SceneArt::AddPicture(party, "Star" + std::to_string(i), "star");
@@ -64,7 +65,7 @@ void CongratulationsScene::Build() {
         star.Rect().pivot = {0.5f, 0.5f};
     }
     auto& congratulations = AddCongratulations(zibbo, root);
-    host::Button& home = SceneArt::AddRoundButton(party, "Home", "home", SceneArt::Action, 210);
+    host::Button& home = SceneArt::AddRoundButton(party, "Home", "home", Palette::Action, 210);
     auto& place = *home.Object().GetComponent<host::RectTransform>();
     place.Anchor({0.84f, 0.2f}, {0, 0}, {210, 210});
     place.pivot = {0.5f, 0.5f};

@@ -9,6 +9,7 @@
 #include "scenes/MascotStage.h"
 #include "scenes/PersistentManagers.h"
 #include "scenes/SceneArt.h"
+#include "ui/Palette.h"
 #include "ui/SceneLoader.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 constexpr float kButtonSize = 190;
 
 void AddWay(host::HostObject& root, const PlaceholderScreen::Way& way, float x) {
-    const host::Color color = way.icon == "home" ? SceneArt::Warm : SceneArt::Action;
+    const host::Color color = way.icon == "home" ? Palette::Warm : Palette::Action;
     host::Button& button = SceneArt::AddRoundButton(root, way.button, way.icon, color, kButtonSize);
     auto& place = *button.Object().GetComponent<host::RectTransform>();
     place.Anchor({x, 0.16f}, {0, 0}, {kButtonSize, kButtonSize});

@@ -9,6 +9,7 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiFactory.h"
+#include "ui/Palette.h"
 
 host::Image& SceneArt::AddPicture(host::HostObject& parent, const std::string& name, const std::string& picture,
                                   const std::string& folder) {
@@ -43,7 +44,7 @@ void SceneArt::AddBackground(host::HostObject& parent) {
 host::Text& SceneArt::AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,
                                host::Vec2 anchor, host::Vec2 position, host::Vec2 box) {
     host::Text& label = host::UiFactory::CreateText(parent, name, text, size);
-    label.color = Ink;
+    label.color = Palette::Ink;
     label.alignment = host::TextAnchor::MiddleCenter;
     label.raycastTarget = false;
     label.Rect().Anchor(anchor, position, box);

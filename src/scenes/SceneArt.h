@@ -14,14 +14,11 @@ class Picture;
 class Text;
 }  // namespace host
 
-// The look the lesson's scenes share: their colours and the pictures drawn for them
+// The look the lesson's scenes share (in the app's palette): the pictures drawn for them
 // ("Scenes/<folder>/Pictures/<name>.png", with an @2x copy), and the few widget shapes they reuse.
 class SceneArt {
   public:
     static constexpr const char* Common = "Common";
-    static inline const host::Color Ink = host::Color::FromBytes(31, 59, 77);
-    static inline const host::Color Action = host::Color::FromBytes(46, 125, 215);
-    static inline const host::Color Warm = host::Color::FromBytes(224, 112, 31);
 
     // The picture at its own size (1 canvas unit a pixel), or a plain white box when it is missing
     // (logged), so a scene still builds.

@@ -144,6 +144,13 @@ TEST(PackagedAssetsTest, ZibboHasASoundForEveryTrigger) {
     ExpectClips(cases);
 }
 
+// The set board's card sounds: short, and no louder than a line of speech.
+TEST(PackagedAssetsTest, TheSetBoardsSoundsAreShortAndQuiet) {
+    ExpectClips({{"Audio/Sfx/pop", 0.05f, 0.3f}, {"Audio/Sfx/bloop", 0.05f, 0.3f}, {"Audio/Sfx/twinkle", 0.05f, 0.3f}});
+    for (const char* name : {"Audio/Sfx/pop", "Audio/Sfx/bloop", "Audio/Sfx/twinkle"})
+        EXPECT_LT(Measure(name).value_or(Levels{}).rms, 0.16f) << name;
+}
+
 TEST(PackagedAssetsTest, ChimesAreShortAndTheGoodOneLongerThanThePass) {
     ExpectClips({{"Audio/Sfx/passChime", 0.2f, 0.6f},
                  {"Audio/Sfx/goodChime", 0.2f, 0.6f},

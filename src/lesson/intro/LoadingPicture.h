@@ -4,6 +4,7 @@
 
 #include "host/core/Behaviour.h"
 #include "host/ui/Color.h"
+#include "ui/Palette.h"
 
 namespace host {
 class Image;
@@ -14,7 +15,7 @@ class Image;
 class LoadingPicture : public host::Behaviour {
   public:
     std::vector<host::Image*> dots;
-    host::Color readyColor = host::Color::FromBytes(46, 125, 215);
+    host::Color readyColor = Palette::Action;
     host::Color waitingColor = host::Color::FromBytes(205, 222, 240);
 
     // Shows the picture with the first `ready` dots filled.
