@@ -8,7 +8,6 @@
 #include "host/core/HostObject.h"
 #include "host/stage/Figure.h"
 #include "host/ui/Button.h"
-#include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
@@ -46,8 +45,7 @@ void ListenToTheParty(host::Animator& party, Congratulations& congratulations, h
 
 void CongratulationsScene::Build() {
     PersistentManagers::Ensure();
-    host::HostObject& root = host::UiFactory::CreateCanvas("CongratulationsCanvas").Object();
-    SceneArt::AddBackground(root);
+    host::HostObject& root = SceneArt::CreateCanvas("CongratulationsCanvas");
     host::HostObject& party = host::UiFactory::CreateEmpty(root, "Party");
     party.GetComponent<host::RectTransform>()->Stretch();
     SceneArt::AddRays(party, {0.5f, 0.42f}, 1700).color.a = 0.9f;

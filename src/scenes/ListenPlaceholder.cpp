@@ -15,13 +15,14 @@
 
 namespace {
 
-// "s a t i p n": the set's phonics as the child sees them.
+// "s a t i p n": the set's phonics as the child sees them, italic ones in italic.
 std::string SetText(const ContentManager& content, const Set& set) {
     std::string text;
     for (const auto& id : set.phonics) {
         const Phonic* phonic = content.GetPhonic(id);
         if (!phonic) continue;
-        text += (text.empty() ? "" : " ") + phonic->displayedText;
+        const std::string shown = phonic->italicise ? "<i>" + phonic->displayedText + "</i>" : phonic->displayedText;
+        text += (text.empty() ? "" : " ") + shown;
     }
     return text;
 }

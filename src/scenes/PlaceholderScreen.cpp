@@ -2,7 +2,6 @@
 
 #include "host/core/HostObject.h"
 #include "host/ui/Button.h"
-#include "host/ui/Canvas.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiFactory.h"
@@ -31,8 +30,7 @@ void AddWay(host::HostObject& root, const PlaceholderScreen::Way& way, float x) 
 host::HostObject& PlaceholderScreen::Build(const std::string& heading, const std::string& text,
                                            const std::vector<Way>& ways) {
     PersistentManagers::Ensure();
-    host::HostObject& root = host::UiFactory::CreateCanvas("PlaceholderCanvas").Object();
-    SceneArt::AddBackground(root);
+    host::HostObject& root = SceneArt::CreateCanvas("PlaceholderCanvas");
     host::HostObject& left = host::UiFactory::CreateEmpty(root, "ZibboArea");
     auto& area = *left.GetComponent<host::RectTransform>();
     area.Stretch();

@@ -5,6 +5,7 @@
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/ui/Button.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
@@ -35,10 +36,11 @@ host::Image& SceneArt::AddRays(host::HostObject& parent, host::Vec2 anchor, floa
     return rays;
 }
 
-void SceneArt::AddBackground(host::HostObject& parent) {
-    host::Image& sky = AddPicture(parent, "Background", "background");
-    sky.Rect().Stretch();
-    sky.Object().SetSiblingIndex(0);
+host::HostObject& SceneArt::CreateCanvas(const std::string& name) {
+    host::Canvas& canvas = host::UiFactory::CreateCanvas(name);
+    canvas.screenMatchMode = host::Canvas::ScreenMatchMode::Expand;
+    AddPicture(canvas.Object(), "Background", "background").Rect().Stretch();
+    return canvas.Object();
 }
 
 host::Text& SceneArt::AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,

@@ -27,8 +27,9 @@ class SceneArt {
     // Light rays turning slowly about their middle at `anchor` (a fraction of the parent), `size`
     // units across, transparent until a scene fades them in.
     static host::Image& AddRays(host::HostObject& parent, host::Vec2 anchor, float size);
-    // A full-screen backdrop as the first child of `parent`.
-    static void AddBackground(host::HostObject& parent);
+    // A scene's canvas with the backdrop: the whole 1920 × 1080 design stays on any screen, a
+    // narrow or short one showing more sky around it.
+    static host::HostObject& CreateCanvas(const std::string& name);
     // A label in Andika at `size`, centred in `box` about `anchor`.
     static host::Text& AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,
                                 host::Vec2 anchor, host::Vec2 position, host::Vec2 box);

@@ -6,10 +6,8 @@
 #include "host/anim/Animator.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/HostObject.h"
-#include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
-#include "host/ui/ScaleToFit.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiFactory.h"
 #include "lesson/intro/LoadingPicture.h"
@@ -21,7 +19,6 @@
 
 namespace {
 
-// The board is laid out for a wide screen and shrinks to fit a narrower one.
 constexpr host::Vec2 kBoardSize{1100, 820};
 constexpr host::Vec2 kCardSize{320, 376};
 constexpr float kColumnStep = 350;
@@ -39,11 +36,10 @@ host::HostObject& Column(host::HostObject& parent, const std::string& name, floa
     return column;
 }
 
-// A box of `size` units at `anchor` of its parent, shrunk when the parent is smaller.
-host::HostObject& FittedBox(host::HostObject& parent, const std::string& name, host::Vec2 anchor, host::Vec2 size) {
+// A box of `size` units at `anchor` of its parent.
+host::HostObject& Box(host::HostObject& parent, const std::string& name, host::Vec2 anchor, host::Vec2 size) {
     host::HostObject& box = host::UiFactory::CreateEmpty(parent, name);
     box.GetComponent<host::RectTransform>()->Anchor(anchor, {0, 0}, size);
-    box.AddComponent<host::ScaleToFit>();
     return box;
 }
 
@@ -90,12 +86,11 @@ void ListenToTheAnimation(host::Animator& animator, PhonicsIntro& intro) {
 
 void SetBoard::BuildScene(Kind kind) {
     PersistentManagers::Ensure();
-    host::HostObject& root = host::UiFactory::CreateCanvas(kind == Intro ? "IntroCanvas" : "OutroCanvas").Object();
-    SceneArt::AddBackground(root);
+    host::HostObject& root = SceneArt::CreateCanvas(kind == Intro ? "IntroCanvas" : "OutroCanvas");
     Create(root, kind);
     // Zibbo after the board, so that the rays shine behind him.
     host::HostObject& left = Column(root, "ZibboArea", 0, kZibboShare);
-    MascotStage::Create(FittedBox(left, "ZibboBox", {0.5f, 0}, {640, 1000}), {0.5f, 0.15f}, 640);
+    MascotStage::Create(Box(left, "ZibboBox", {0.5f, 0}, {640, 1000}), {0.5f, 0.15f}, 640);
 }
 
 PhonicsIntro& SetBoard::Create(host::HostObject& parent, Kind kind) {
@@ -105,7 +100,7 @@ PhonicsIntro& SetBoard::Create(host::HostObject& parent, Kind kind) {
     auto& intro = frame.AddComponent<PhonicsIntro>();
     intro.isIntro = isIntro;
     intro.rays = &SceneArt::AddRays(frame, {0.5f, 0.5f}, 1500);
-    host::HostObject& board = FittedBox(frame, "Board", {0.5f, 0.5f}, kBoardSize);
+    host::HostObject& board = Box(frame, "Board", {0.5f, 0.5f}, kBoardSize);
     for (int i = 0; i < 6; ++i) AddCard(board, i, intro);
     if (isIntro) intro.loadingPicture = &AddLoadingPicture(board);
     for (const char* sound : kSounds) intro.sfx.push_back(PackagedMedia::Clip(sound));

@@ -54,7 +54,7 @@ class JourneyTest : public ::testing::Test {
 TEST_F(JourneyTest, PlayLeadsThroughTheIntroLessonRewardAndOutroToListen) {
     host::SceneManager::LoadScene(PlaceholderTitle::SceneName);
     host.RunFrames(2);
-    ASSERT_TRUE(host::UiDriver::Click("TitleCanvas/Play"));
+    ASSERT_TRUE(host::UiDriver::Click("TitleCanvas/Column/Play"));
     ASSERT_TRUE(Reach("PhonicsIntro"));
     const auto child = UserManager::CurrentUser();
     ASSERT_TRUE(child) << "Play made a first profile";
