@@ -7,15 +7,10 @@
 #include "host/audio/AudioSource.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
+#include "host/core/Utf8.h"
 #include "host/util/Random.h"
 
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 template <size_t N>
 const std::string& Draw(const std::array<std::string, N>& names) {
@@ -82,7 +77,7 @@ ZibboAnimationManager* ZibboAnimationManager::Require(const std::string& operati
 float ZibboAnimationManager::PlayPhonic(const std::string& name) {
     auto* manager = Require("the phonic " + name);
     if (!manager) return 0;
-    const std::string phonic = Lower(name);
+    const std::string phonic = host::AsciiLower(name);
     const float length = manager->Load(PhonesFolder + phonic);
     manager->animator->SetTrigger(phonic);
     return length + Breath;
