@@ -133,6 +133,7 @@ void SdlHost::Frame() {
     if (!IsValid()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Dispatch(event);
+    FlushMouseMotion();
     UpdateTextInput();
 
     const unsigned long long now = SDL_GetPerformanceCounter();
@@ -194,6 +195,11 @@ void SdlHost::UpdateTextInput() {
     }
 }
 
+void SdlHost::FlushMouseMotion() {
+    if (pendingMotion) InputRouter::PointerMove(kMousePointer, *pendingMotion);
+    pendingMotion.reset();
+}
+
 void SdlHost::DispatchKey(const SDL_Event& event) {
     const Key key = Shortcut(event.key.keysym);
     // An editing command is done when its chord goes down; the chord's keys may lift in any order.
@@ -219,6 +225,7 @@ void SdlHost::Dispatch(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            FlushMouseMotion();
             // Touches arrive as finger events too; their mouse copies would press twice.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
             const Vec2 at = ToPixels(event.button.x, event.button.y);
@@ -230,9 +237,8 @@ void SdlHost::Dispatch(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                InputRouter::PointerMove(kMousePointer, ToPixels(event.motion.x, event.motion.y));
-            }
+            // A moving mouse sends many of these a frame; where it ends up is what matters.
+            if (event.motion.which != SDL_TOUCH_MOUSEID) pendingMotion = ToPixels(event.motion.x, event.motion.y);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:

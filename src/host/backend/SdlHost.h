@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/core/Host.h"
@@ -53,6 +54,7 @@ class SdlHost : public Host {
   private:
     void Dispatch(const SDL_Event& event);
     void DispatchKey(const SDL_Event& event);
+    void FlushMouseMotion();
     void UpdateTextInput();
     void UpdateScreenSize();
     void ReadDisplayDpi();
@@ -68,6 +70,7 @@ class SdlHost : public Host {
     std::unique_ptr<FramePacer> pacer;
     bool textInputOn = false;
     float pixelsPerPoint = 1;
+    std::optional<Vec2> pendingMotion;  // the mouse's last move this frame, not yet dispatched
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "host/backend/UiScript.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,7 +24,7 @@ double Now() {
 std::optional<double> Seconds(const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(value >= 0)) return std::nullopt;
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0) return std::nullopt;
     return value;
 }
 

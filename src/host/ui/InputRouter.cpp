@@ -85,7 +85,7 @@ void InputRouter::PointerMove(int id, Vec2 screenPoint) {
     UiSystem::UpdateLayout();
     auto it = pointers.find(id);
     if (it == pointers.end() || it->second.upFrame >= 0) {
-        if (id == kMouse) Hover(screenPoint);
+        if (id == kMouse) Hover(HandlerAt(screenPoint));
         return;
     }
     Pointer& pointer = it->second;
@@ -112,8 +112,7 @@ void InputRouter::MovePressed(Pointer& pointer, Vec2 screenPoint) {
     pointer.pressed->OnPointerMove(screenPoint, over);
 }
 
-void InputRouter::Hover(Vec2 screenPoint) {
-    Selectable* now = HandlerAt(screenPoint);
+void InputRouter::Hover(Selectable* now) {
     if (now == hovered) return;
     if (hovered) hovered->SetHovered(false);
     hovered = now;
@@ -131,10 +130,11 @@ void InputRouter::PointerUp(int id, Vec2 screenPoint) {
         pointer.dragging = false;
         pointer.scroller->OnEndDrag();
     }
+    Selectable* under = HandlerAt(screenPoint);
     if (Selectable* pressed = std::exchange(pointer.pressed, nullptr)) {
-        pressed->OnPointerUp(screenPoint, pressed->WantsDrag() || HandlerAt(screenPoint) == pressed);
+        pressed->OnPointerUp(screenPoint, pressed->WantsDrag() || under == pressed);
     }
-    if (id == kMouse) Hover(screenPoint);
+    if (id == kMouse) Hover(under);
 }
 
 void InputRouter::Wheel(Vec2 screenPoint, float notches) {

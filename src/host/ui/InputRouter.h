@@ -85,7 +85,7 @@ class InputRouter {
     static long EventFrame();
     static Selectable* HandlerAt(Vec2 screenPoint, bool throughMasks = false);
     static ScrollRect* ScrollerAt(Vec2 screenPoint);
-    static void Hover(Vec2 screenPoint);
+    static void Hover(Selectable* now);
     static void MovePressed(Pointer& pointer, Vec2 screenPoint);
     static bool Navigable(Selectable& selectable);
     static void NavigationKey(Key key, KeyModifiers modifiers);

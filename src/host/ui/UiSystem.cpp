@@ -107,7 +107,7 @@ void LayOut(HostObject& object, float pixelsPerUnit) {
 // A dark outer line and a light inner one, so the focus shows on light and dark controls alike.
 void DrawFocusRing(Renderer& renderer, const Rect& control) {
     // Whole pixels keep the ring crisp.
-    const float line = std::round(std::max(2.0f, 0.6f * TouchTarget::PixelsPerMillimetre()));
+    const float line = std::round(std::max(3.0f, 0.8f * TouchTarget::PixelsPerMillimetre()));
     const Rect outer{control.x - 2 * line, control.y - 2 * line, control.width + 4 * line, control.height + 4 * line};
     renderer.StrokeRect(outer, line, kFocusOuter);
     renderer.StrokeRect({outer.x + line, outer.y + line, outer.width - 2 * line, outer.height - 2 * line}, line,
