@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/audio/Audio.h"
 #include "host/backend/FontMetrics.h"
@@ -171,6 +172,7 @@ void SdlHost::ReadDisplayDpi() {
         return;
     }
     DeviceInfo::SetDpi(dpi);
+    Log::Info("SDL host: the display has " + std::to_string(static_cast<int>(std::lround(dpi))) + " dpi");
 }
 
 Vec2 SdlHost::ToPixels(int x, int y) const {

@@ -164,7 +164,7 @@ void InputField::OnPointerDown(Vec2 screenPoint) {
 
 void InputField::OnPointerMove(Vec2 screenPoint, bool over) {
     Selectable::OnPointerMove(screenPoint, over);
-    if (focused && dragSelects && IsHeld()) MoveCaret(IndexAt(screenPoint), true);
+    if (focused && dragSelects && IsPointerDown()) MoveCaret(IndexAt(screenPoint), true);
 }
 
 void InputField::SelectWordAt(size_t index) {

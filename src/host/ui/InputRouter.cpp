@@ -230,6 +230,11 @@ std::vector<Touch> InputRouter::Touches() {
     return touches;
 }
 
+bool InputRouter::IsDown(int id) {
+    auto it = pointers.find(id);
+    return it != pointers.end() && it->second.upFrame < 0;
+}
+
 void InputRouter::SetSelected(Selectable* selectable) {
     if (selectable == selected) return;
     Selectable* previous = std::exchange(selected, selectable);

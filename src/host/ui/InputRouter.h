@@ -49,6 +49,8 @@ class InputRouter {
     static bool GetKeyUp(Key key);
     // The pointers down in the current frame and those that ended in it.
     static std::vector<Touch> Touches();
+    // Pressed and not yet released.
+    static bool IsDown(int id);
 
     static Selectable* Selected() { return selected; }
     static void SetSelected(Selectable* selectable);

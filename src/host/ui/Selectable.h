@@ -60,7 +60,7 @@ class Selectable : public Behaviour {
     void OnEnable() override;
     void OnDisable() override;
     void RefreshTint();
-    bool IsHeld() const { return pressed; }
+    bool IsPointerDown() const { return pressed; }
 
   private:
     bool interactableSelf = true;

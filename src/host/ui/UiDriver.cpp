@@ -110,6 +110,7 @@ DriverResult UiDriver::Press(std::string_view path) {
 DriverResult UiDriver::Release(std::string_view path) {
     HostObject* object = UiSystem::Find(path);
     if (!object) return {"no widget at " + Quoted(path)};
+    if (!InputRouter::IsDown(Pointer)) return {"nothing is pressed"};
     InputRouter::PointerUp(Pointer, UiSystem::ScreenRect(*object).Center());
     return {};
 }

@@ -11,6 +11,7 @@
 #include "host/core/Log.h"
 #include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/HoldButton.h"
 #include "host/ui/Image.h"
 #include "host/ui/InputField.h"
 #include "host/ui/InputRouter.h"
@@ -63,6 +64,10 @@ class UiScriptRun : public ::testing::Test {
         auto& go = host::UiFactory::CreateButton(canvas.Object(), "Go", "Go");
         field = &host::UiFactory::CreateInputField(canvas.Object(), "Name", "Name");
         field->Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 80}, {400, 60});
+        auto& record = host::UiFactory::CreateHoldButton(canvas.Object(), "Record", "Hold");
+        record.Object().GetComponent<host::RectTransform>()->Anchor({1, 0.5f}, {-80, 0}, {120, 120});
+        record.onPress.Subscribe([this] { heldFrom = host::GameClock::Time(); });
+        record.onRelease.Subscribe([this](host::HoldEnd) { heldFor = host::GameClock::Time() - heldFrom; });
         panel = &host::UiFactory::CreateImage(canvas.Object(), "Panel").Object();
         panel->GetComponent<host::RectTransform>()->Anchor({0, 0}, {60, 60}, {80, 80});
         panel->SetActive(false);
@@ -96,6 +101,8 @@ class UiScriptRun : public ::testing::Test {
     host::InputField* field = nullptr;
     host::HostObject* panel = nullptr;
     double shownAt = -1;
+    double heldFrom = 0;
+    double heldFor = -1;
     std::string failure;
 };
 
@@ -136,8 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"NoSuchWidget", "click Canvas/Stop", "line 1: no widget at \"Canvas/Stop\""},
                       FailCase{"Hidden", "click Canvas/Panel", "line 1: \"Canvas/Panel\" is not shown"},
                       FailCase{"NotAField", "type Canvas/Go hello", "line 1: \"Canvas/Go\" takes no text"},
+                      FailCase{"ReleaseWithoutPress", "release Canvas/Go", "line 1: nothing is pressed"},
                       FailCase{"NoFile", "say missing.wav", "line 1: cannot read"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiScriptRun, PressHoldsAcrossFramesUntilRelease) {
+    EXPECT_EQ(Run("press Canvas/Record\nwait 1.5\nrelease Canvas/Record"), UiScript::State::Finished) << failure;
+    // Each line starts in the frame after the one before it ended: a frame or two on top of the wait.
+    EXPECT_GE(heldFor, 1.5);
+    EXPECT_LE(heldFor, 1.5 + 4 * host::HeadlessHost::DefaultStep);
+}
 
 TEST_F(UiScriptRun, WaitsOnTheVirtualClockAndQuitEndsTheRun) {
     const double start = host::GameClock::RealTimeSinceStartup();
