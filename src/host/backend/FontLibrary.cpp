@@ -16,6 +16,12 @@ const char* FaceSuffix(bool bold, bool italic) {
     return "-Regular.ttf";
 }
 
+// The file of one style of a family; a single-file family has it for every style.
+std::filesystem::path FaceFile(const FontLibrary::Family& family, bool bold, bool italic) {
+    if (family.name.ends_with(".ttf")) return family.directory / family.name;
+    return family.directory / (family.name + FaceSuffix(bold, italic));
+}
+
 }  // namespace
 
 const std::filesystem::path& FontLibrary::DefaultDirectory() {
@@ -33,6 +39,7 @@ std::vector<FontLibrary::Family> FontLibrary::DefaultFallbacks() {
                              "NotoSansArmenian", "NotoSansGeorgian", "NotoSansEthiopic"}) {
         list.push_back({noto, name});
     }
+    list.push_back({"/usr/share/fonts/truetype/droid", "DroidSansFallbackFull.ttf"});
     return list;
 }
 
@@ -92,10 +99,12 @@ std::vector<FontLibrary::Segment> FontLibrary::Segments(const std::string& text,
 
 TTF_Font* FontLibrary::Open(const Family& from, bool bold, bool italic, int pixelSize, bool reportMissing) {
     if (!EnsureInit()) return nullptr;
-    auto path = from.directory / (from.name + FaceSuffix(bold, italic));
-    if (TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize)) return font;
-    // A family without this face: let the renderer embolden or slant the regular one.
-    TTF_Font* font = TTF_OpenFont((from.directory / (from.name + FaceSuffix(false, false))).c_str(), pixelSize);
+    const auto path = FaceFile(from, bold, italic), regular = FaceFile(from, false, false);
+    if (path != regular) {
+        if (TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize)) return font;
+    }
+    // A family without this face, or one file for all: the renderer emboldens or slants the regular one.
+    TTF_Font* font = TTF_OpenFont(regular.c_str(), pixelSize);
     if (font) {
         TTF_SetFontStyle(font, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
     } else if (reportMissing && !reportedMissing) {

@@ -13,12 +13,15 @@ namespace host {
 // The label fonts: one family (Andika by default, made for beginning readers) in its regular,
 // bold, italic and bold-italic faces, opened once per pixel size, and fallback families (Noto)
 // for the characters it lacks, so a name in another script never shows as empty boxes. Face 0 is
-// the family, faces 1 and up the fallbacks in order.
+// the family, faces 1 and up the fallbacks in order (Noto, then Droid Sans Fallback for Chinese,
+// Japanese and Korean).
 class FontLibrary {
   public:
     struct Family {
         std::filesystem::path directory;
-        std::string name;  // files are <name>-Regular.ttf, -Bold.ttf, -Italic.ttf, -BoldItalic.ttf
+        // Files are <name>-Regular.ttf, -Bold.ttf, -Italic.ttf, -BoldItalic.ttf; a name ending in
+        // ".ttf" is one file for every style.
+        std::string name;
     };
 
     static const std::filesystem::path& DefaultDirectory();

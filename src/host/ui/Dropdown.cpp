@@ -96,6 +96,9 @@ void Dropdown::BuildOptions(HostObject& content, float rowHeight) {
         label->richText = false;
         label->color = ink;
         label->fontSize = fontSize;
+        // Options line up with the caption above them.
+        label->alignment = captionText ? captionText->alignment : TextAnchor::MiddleLeft;
+        if (captionText) label->Rect().sizeDelta = captionText->Rect().sizeDelta;
         option.onClick.Subscribe([this, i] { Choose(i); });
     }
 }

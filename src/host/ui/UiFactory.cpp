@@ -141,7 +141,10 @@ InputField& UiFactory::CreateInputField(HostObject& parent, const std::string& n
     TouchTarget::Apply(frame.Object());
     // The text scrolls sideways inside the area, which hides what is scrolled out.
     HostObject& area = CreateEmpty(frame.Object(), "TextArea");
-    area.GetComponent<RectTransform>()->Stretch(12);
+    // Inset at the sides only, so descenders and accents keep the field's full height.
+    auto& areaRect = *area.GetComponent<RectTransform>();
+    areaRect.Stretch();
+    areaRect.sizeDelta.x = -24;
     area.AddComponent<RectMask>();
     Text& hint = StretchedLabel(area, "Placeholder", placeholder, 32, TextAnchor::MiddleLeft, 0);
     hint.fontStyle = FontStyle::Italic;

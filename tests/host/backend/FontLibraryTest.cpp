@@ -10,7 +10,7 @@ namespace {
 // Characters Andika lacks are drawn from the fallback faces instead of as empty boxes.
 TEST(FontFallback, EveryScriptOfTheTableHasAFace) {
     host::HeadlessHost host;
-    for (char32_t c : {U'a', U'é', U'✓', U'☺', U'ب', U'ק', U'क', U'∑'}) {
+    for (char32_t c : {U'a', U'é', U'✓', U'☺', U'ب', U'ק', U'क', U'∑', U'に', U'中'}) {
         const int face = host::FontLibrary::FaceFor(c, false, false, 32);
         TTF_Font* font = host::FontLibrary::Get(false, false, 32, face);
         ASSERT_TRUE(font) << static_cast<uint32_t>(c);
