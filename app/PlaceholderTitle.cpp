@@ -94,8 +94,8 @@ void PlaceholderTitle::Build() {
     // Centred, so a portrait window shows it in its middle rather than at its top.
     host::HostObject& column = Column(root, "Column", {0.5f, 0.5f}, {0, 135}, {1700, 590}).Object();
     Label(column, "Title", "<b>Zibbo Phonics</b>", 150, {0.5f, 1}, {0, 0}, {1700, 240});
-    Label(column, "Subtitle", "Practise your <b>phonics</b> with <color=#B04A00>Zibbo</color>!", 60, {0.5f, 1},
-          {0, 0}, {1700, 100});
+    Label(column, "Subtitle", "Practise your <b>phonics</b> with <color=#B04A00>Zibbo</color>!", 60, {0.5f, 1}, {0, 0},
+          {1700, 100});
     host::Button& play = PlainButton(column, "Play", "Play", Palette::Action, 84);
     play.Object().GetComponent<host::RectTransform>()->sizeDelta = {520, 180};
     title.playLabel = play.Object().FindChild("Label")->GetComponent<host::Text>();
@@ -130,7 +130,8 @@ void PlaceholderTitle::OnPlay() {
 
 // Until profiles can be chosen here, the first play makes one, so the lesson has a child to follow.
 bool PlaceholderTitle::EnsureProfile() {
-    if (!UserManager::CurrentUser() && !UserManager::Users().empty()) UserManager::SetCurrentUser(UserManager::Users().front());
+    if (!UserManager::CurrentUser() && !UserManager::Users().empty())
+        UserManager::SetCurrentUser(UserManager::Users().front());
     if (UserManager::CurrentUser()) return true;
     return UserManager::AddUser(FirstProfileName, "");
 }

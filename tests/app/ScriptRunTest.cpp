@@ -52,11 +52,13 @@ TEST_F(ScriptRunTest, AScriptClicksThroughTwoScreensHeadless) {
 }
 
 TEST_F(ScriptRunTest, AFailingLineEndsTheRunWithItsNumberAndReason) {
-    const std::string file = Script("wait-for TitleCanvas/Column/Play\nexpect TitleCanvas/Column/Play Stop\n"
-                                    "click TitleCanvas/Column/Play\n");
+    const std::string file = Script(
+        "wait-for TitleCanvas/Column/Play\nexpect TitleCanvas/Column/Play Stop\n"
+        "click TitleCanvas/Column/Play\n");
     std::string output;
     EXPECT_EQ(RunApp({"--headless", "--script", file}, &output), 1);
-    EXPECT_NE(output.find("line 2: \"TitleCanvas/Column/Play\" shows \"Play\", not \"Stop\""), std::string::npos) << output;
+    EXPECT_NE(output.find("line 2: \"TitleCanvas/Column/Play\" shows \"Play\", not \"Stop\""), std::string::npos)
+        << output;
     EXPECT_EQ(output.find("Title: Play pressed"), std::string::npos) << "a line after the failure ran";
 }
 

@@ -21,7 +21,7 @@ struct Capture {
 struct Saying {
     std::vector<float> pending;  // mono
     int pendingRate = 0;
-    bool active = false;  // the running capture hears `heard` instead of the device
+    bool active = false;       // the running capture hears `heard` instead of the device
     std::vector<float> heard;  // at the capture's rate
     size_t position = 0;
     double carry = 0;
@@ -80,7 +80,8 @@ std::vector<float> Microphone::Said(double seconds) {
     const auto count = static_cast<size_t>(exact);
     saying.carry = exact - static_cast<double>(count);
     std::vector<float> out(count, 0.0f);
-    for (size_t i = 0; i < count && saying.position < saying.heard.size(); ++i) out[i] = saying.heard[saying.position++];
+    for (size_t i = 0; i < count && saying.position < saying.heard.size(); ++i)
+        out[i] = saying.heard[saying.position++];
     return out;
 }
 

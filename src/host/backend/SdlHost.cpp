@@ -114,7 +114,7 @@ SdlHost::SdlHost(const Options& opts) : options(opts) {
 double SdlHost::DisplayRate() const {
     SDL_DisplayMode mode{};
     return SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
-                                                                                   : kUnknownDisplayRate;
+                                                                                 : kUnknownDisplayRate;
 }
 
 bool SdlHost::ShowError(const std::string& title, const std::string& message) {
@@ -167,8 +167,7 @@ void SdlHost::ReadDisplayDpi() {
     const int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || dpi <= 0) {
         Log::Warning(std::string("SDL host: the display does not report its DPI (") + SDL_GetError() +
-                     "); touch targets are sized for " + std::to_string(static_cast<int>(DeviceInfo::Dpi())) +
-                     " dpi");
+                     "); touch targets are sized for " + std::to_string(static_cast<int>(DeviceInfo::Dpi())) + " dpi");
         return;
     }
     DeviceInfo::SetDpi(dpi);
@@ -256,8 +255,8 @@ void SdlHost::Dispatch(const SDL_Event& event) {
             if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
-            const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
-                                                                                   : event.wheel.preciseY;
+            const float notches =
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
             InputRouter::Wheel(ToPixels(x, y), notches);
             break;
         }

@@ -55,9 +55,9 @@ struct UiScript::Command {
     const char* name;
     const char* arguments;  // for the usage text
     const char* help;
-    size_t words;           // arguments before a text that takes the rest of the line (or all of them)
-    bool text;              // the last argument is the rest of the line
-    size_t optional;        // further arguments that may be left out
+    size_t words;     // arguments before a text that takes the rest of the line (or all of them)
+    bool text;        // the last argument is the rest of the line
+    size_t optional;  // further arguments that may be left out
     // The fault in the arguments, or "".
     std::string (*check)(const std::vector<std::string>& args);
     Poll (*start)(UiScript& script, const std::vector<std::string>& args);
@@ -84,9 +84,7 @@ const std::vector<UiScript::Command>& UiScript::Commands() {
              };
          }},
         {"wait-for", "PATH [S]", "wait until the widget is shown; fail after S seconds (10)", 1, false, 1,
-         [](Args a) {
-             return a.size() < 2 || Seconds(a[1]) ? std::string() : "not a number of seconds: " + a[1];
-         },
+         [](Args a) { return a.size() < 2 || Seconds(a[1]) ? std::string() : "not a number of seconds: " + a[1]; },
          [](UiScript&, Args a) -> Poll {
              const double limit = a.size() > 1 ? *Seconds(a[1]) : kDefaultWaitFor;
              const double until = Now() + limit;
@@ -100,23 +98,16 @@ const std::vector<UiScript::Command>& UiScript::Commands() {
              };
          }},
         {"click", "PATH", "press and release at the widget's centre", 1, false, 0, NoCheck,
-         [](UiScript&, Args a) -> Poll {
-             return Answer(UiDriver::Click(a[0]).reason);
-         }},
+         [](UiScript&, Args a) -> Poll { return Answer(UiDriver::Click(a[0]).reason); }},
         {"press", "PATH", "press there and hold, until release", 1, false, 0, NoCheck,
-         [](UiScript&, Args a) -> Poll {
-             return Answer(UiDriver::Press(a[0]).reason);
-         }},
+         [](UiScript&, Args a) -> Poll { return Answer(UiDriver::Press(a[0]).reason); }},
         {"release", "PATH", "let go of the press", 1, false, 0, NoCheck,
-         [](UiScript&, Args a) -> Poll {
-             return Answer(UiDriver::Release(a[0]).reason);
-         }},
+         [](UiScript&, Args a) -> Poll { return Answer(UiDriver::Release(a[0]).reason); }},
         {"type", "PATH TEXT", "focus the field, caret to the end, type the rest of the line", 1, true, 0, NoCheck,
-         [](UiScript&, Args a) -> Poll {
-             return Answer(UiDriver::Type(a[0], a[1]).reason);
-         }},
-        {"key", "NAME", "escape or back, tab, enter, space, up, down, left, right, home, end, pageup, pagedown, backspace, delete", 1, false, 0,
-         [](Args a) { return UiDriver::KeyNamed(a[0]) ? std::string() : "no key named " + a[0]; },
+         [](UiScript&, Args a) -> Poll { return Answer(UiDriver::Type(a[0], a[1]).reason); }},
+        {"key", "NAME",
+         "escape or back, tab, enter, space, up, down, left, right, home, end, pageup, pagedown, backspace, delete", 1,
+         false, 0, [](Args a) { return UiDriver::KeyNamed(a[0]) ? std::string() : "no key named " + a[0]; },
          [](UiScript&, Args a) -> Poll {
              UiDriver::PressKey(*UiDriver::KeyNamed(a[0]));
              return Answer("");
@@ -141,9 +132,7 @@ const std::vector<UiScript::Command>& UiScript::Commands() {
              return Answer(reason);
          }},
         {"expect", "PATH TEXT", "fail unless the widget shows the rest of the line", 1, true, 0, NoCheck,
-         [](UiScript&, Args a) -> Poll {
-             return Answer(UiDriver::Expect(a[0], a[1]).reason);
-         }},
+         [](UiScript&, Args a) -> Poll { return Answer(UiDriver::Expect(a[0], a[1]).reason); }},
         {"log", "TEXT", "write a line to the log", 0, true, 0, NoCheck,
          [](UiScript&, Args a) -> Poll {
              Log::Info("Script: " + a[0]);

@@ -145,9 +145,9 @@ size_t InputField::IndexAt(Vec2 screenPoint) const {
 void InputField::OnPointerDown(Vec2 screenPoint) {
     Selectable::OnPointerDown(screenPoint);
     const double now = Now();
-    const bool doubleClick = now - lastClickTime < DoubleClickSeconds &&
-                             std::hypot(screenPoint.x - lastClickPoint.x, screenPoint.y - lastClickPoint.y) <=
-                                 InputRouter::DragThreshold();
+    const bool doubleClick =
+        now - lastClickTime < DoubleClickSeconds &&
+        std::hypot(screenPoint.x - lastClickPoint.x, screenPoint.y - lastClickPoint.y) <= InputRouter::DragThreshold();
     lastClickTime = now;
     lastClickPoint = screenPoint;
     // Inside a scroll view the press that focuses the field may still scroll the view instead.
@@ -333,8 +333,9 @@ void InputField::UpdateScroll() {
     if (!label || !area) return;
     const float scale = UiSystem::ScaleOf(Object());
     const float width = area->CanvasRect().width * scale;
-    const float caretX = ShownX(caret, scale) +
-                         textComponent->Width(Masked(composition.substr(0, Utf8::OffsetOf(composition, compositionCursor))), scale);
+    const float caretX =
+        ShownX(caret, scale) +
+        textComponent->Width(Masked(composition.substr(0, Utf8::OffsetOf(composition, compositionCursor))), scale);
     const float total = textComponent->Width(LabelText(), scale);
     const float caretWidth = std::max(1.0f, 2 * scale);
     float shift = scroll * scale;
@@ -364,7 +365,8 @@ void InputField::DrawOverlay(const DrawContext& context) {
     const float line = std::max(1.0f, 2 * scale);
     const float start = label.x + ShownX(caret, scale);
     if (!composition.empty()) {
-        context.renderer.FillRect({start, y + height - line, textComponent->Width(Masked(composition), scale), line}, ink);
+        context.renderer.FillRect({start, y + height - line, textComponent->Width(Masked(composition), scale), line},
+                                  ink);
     }
     if (std::fmod(Now() - lastChange, kBlinkPeriod) >= kBlinkPeriod * kBlinkShown) return;
     const std::string typedPart = composition.substr(0, Utf8::OffsetOf(composition, compositionCursor));

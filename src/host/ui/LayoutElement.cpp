@@ -19,8 +19,7 @@ Vec2 LayoutElement::Preferred() {
 }
 
 Vec2 LayoutElement::Minimum(float pixelsPerUnit) const {
-    const float physical =
-        pixelsPerUnit > 0 ? minMillimetres * TouchTarget::PixelsPerMillimetre() / pixelsPerUnit : 0;
+    const float physical = pixelsPerUnit > 0 ? minMillimetres * TouchTarget::PixelsPerMillimetre() / pixelsPerUnit : 0;
     return {std::max(minSize.x, physical), std::max(minSize.y, physical)};
 }
 

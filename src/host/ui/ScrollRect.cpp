@@ -15,8 +15,8 @@ namespace host {
 namespace {
 
 constexpr double kFlickWindow = 0.1;  // seconds of drag that make a flick's speed
-constexpr float kStopSpeed = 5;        // canvas units per second
-constexpr float kPage = 0.9f;          // of the viewport, so a row of the last page stays in sight
+constexpr float kStopSpeed = 5;       // canvas units per second
+constexpr float kPage = 0.9f;         // of the viewport, so a row of the last page stays in sight
 
 }  // namespace
 
@@ -91,8 +91,8 @@ void ScrollRect::OnDrag(Vec2 screenPoint) {
     if (!dragging) return;
     const float scale = CanvasScale();
     // The content follows the finger: a finger moving up (screen y falling) scrolls further down.
-    ScrollBy({horizontal ? (dragLast.x - screenPoint.x) / scale : 0,
-              vertical ? (dragLast.y - screenPoint.y) / scale : 0});
+    ScrollBy(
+        {horizontal ? (dragLast.x - screenPoint.x) / scale : 0, vertical ? (dragLast.y - screenPoint.y) / scale : 0});
     dragLast = screenPoint;
     const double now = GameClock::RealTimeSinceStartup();
     recent.emplace_back(now, Offset());

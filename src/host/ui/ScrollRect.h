@@ -22,8 +22,8 @@ class ScrollRect : public Behaviour {
     HostObject* viewport = nullptr;  // the own object unless set; carries the RectMask
     bool vertical = true;
     bool horizontal = false;
-    float wheelStep = 90;             // canvas units per notch of the wheel
-    float decelerationRate = 0.135f;  // the part of a flick's speed left after a second
+    float wheelStep = 90;                      // canvas units per notch of the wheel
+    float decelerationRate = 0.135f;           // the part of a flick's speed left after a second
     RectTransform* scrollbarHandle = nullptr;  // its track is its parent, shown only when there is more to see
 
     Vec2 Offset() const;
@@ -34,7 +34,7 @@ class ScrollRect : public Behaviour {
     bool IsDragging() const { return dragging; }
 
     // Input router calls.
-    void OnPointerDown();  // a finger on the view stops its coasting
+    void OnPointerDown();         // a finger on the view stops its coasting
     void OnWheel(float notches);  // > 0: away from the user, towards the top
     void OnBeginDrag(Vec2 screenPoint);
     void OnDrag(Vec2 screenPoint);
@@ -55,7 +55,7 @@ class ScrollRect : public Behaviour {
 
     bool dragging = false;
     Vec2 dragLast;
-    Vec2 velocity;  // canvas units per second
+    Vec2 velocity;                               // canvas units per second
     std::deque<std::pair<double, Vec2>> recent;  // real time and offset while dragging
 };
 

@@ -72,7 +72,8 @@ std::string Obstacle(const HostObject& object) {
     Selectable* target = ControlOf(&object);
     const bool reached = target ? ControlOf(hitObject) == target : IsWithin(hitObject, object);
     if (!reached) {
-        return Quoted(object.Path()) + (hitObject ? " is covered by " + Quoted(hitObject->Path()) : " takes no presses");
+        return Quoted(object.Path()) +
+               (hitObject ? " is covered by " + Quoted(hitObject->Path()) : " takes no presses");
     }
     if (target && !target->IsInteractable()) return Quoted(object.Path()) + " is not usable now";
     return "";

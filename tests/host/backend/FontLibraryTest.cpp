@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include "host/backend/FontLibrary.h"
 #include "host/backend/HeadlessHost.h"

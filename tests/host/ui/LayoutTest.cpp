@@ -94,9 +94,9 @@ namespace {
 struct GroupCase {
     const char* name;
     host::LayoutGroup::Direction direction;
-    float length;                       // of the group along its direction
+    float length;  // of the group along its direction
     std::vector<float> wanted, minimum, flexible;
-    std::vector<float> expected;        // the lengths the children get
+    std::vector<float> expected;  // the lengths the children get
 };
 
 class GroupCases : public UiTest, public ::testing::WithParamInterface<GroupCase> {};
@@ -134,13 +134,13 @@ TEST_P(GroupCases, GiveEachChildItsLength) {
 using Direction = host::LayoutGroup::Direction;
 INSTANTIATE_TEST_SUITE_P(
     Layout, GroupCases,
-    ::testing::Values(GroupCase{"ColumnAsWanted", Direction::Column, 400, {100, 50, 80}, {0, 0, 0}, {0, 0, 0}, {100, 50, 80}},
-                      // 230 wanted in 190 of room: each gives half of what it can give.
-                      GroupCase{"ColumnShrinks", Direction::Column, 220, {100, 100, 30}, {40, 80, 30}, {0, 0, 0},
-                                {70, 90, 30}},
-                      GroupCase{"NeverBelowTheMinimum", Direction::Column, 100, {100, 100}, {60, 60}, {0, 0}, {60, 60}},
-                      GroupCase{"RowSharesSpareRoom", Direction::Row, 400, {100, 50, 50}, {0, 0, 0}, {0, 1, 3},
-                                {100, 92.5f, 177.5f}}),
+    ::testing::Values(
+        GroupCase{"ColumnAsWanted", Direction::Column, 400, {100, 50, 80}, {0, 0, 0}, {0, 0, 0}, {100, 50, 80}},
+        // 230 wanted in 190 of room: each gives half of what it can give.
+        GroupCase{"ColumnShrinks", Direction::Column, 220, {100, 100, 30}, {40, 80, 30}, {0, 0, 0}, {70, 90, 30}},
+        GroupCase{"NeverBelowTheMinimum", Direction::Column, 100, {100, 100}, {60, 60}, {0, 0}, {60, 60}},
+        GroupCase{
+            "RowSharesSpareRoom", Direction::Row, 400, {100, 50, 50}, {0, 0, 0}, {0, 1, 3}, {100, 92.5f, 177.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CanvasLayout, ExpandKeepsTheWholeReferenceAreaOnScreen) {
@@ -158,7 +158,8 @@ TEST_F(CanvasLayout, ExpandKeepsTheWholeReferenceAreaOnScreen) {
 TEST_F(CanvasLayout, TouchTargetsKeepNineMillimetres) {
     auto& button = host::UiFactory::CreateButton(Root(), "Tiny", "x");
     button.Object().GetComponent<RectTransform>()->sizeDelta = {20, 80};
-    for (auto [dpi, w, h] : {std::tuple{96.0f, 800, 600}, {96.0f, 400, 300}, {200.0f, 800, 600}, {326.0f, 1600, 1200}}) {
+    for (auto [dpi, w, h] :
+         {std::tuple{96.0f, 800, 600}, {96.0f, 400, 300}, {200.0f, 800, 600}, {326.0f, 1600, 1200}}) {
         host::DeviceInfo::SetDpi(dpi);
         host::Canvas::SetScreenSize(w, h);
         host::UiSystem::UpdateLayout();

@@ -81,28 +81,28 @@ TEST_P(ReachTheLastRow, ByEveryWayOfScrolling) {
     EXPECT_EQ(clicked, (std::vector<int>{kRows - 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ScrollView, ReachTheLastRow,
-    ::testing::Values(ReachCase{"Wheel",
-                                [](ScrollViewTest&) {
-                                    for (int i = 0; i < 40; ++i) UiDriver::Wheel("Canvas/List", -1);
-                                }},
-                      ReachCase{"Drag",
-                                [](ScrollViewTest& t) {
-                                    // Slow drags (no flick) of 250 px each: 11 of them pass 2,700.
-                                    for (int i = 0; i < 11; ++i) t.DragUp(250, 40);
-                                }},
-                      ReachCase{"ArrowKeys",
-                                [](ScrollViewTest&) {
-                                    UiDriver::PressKey(Key::Tab);
-                                    for (int i = 1; i < kRows; ++i) UiDriver::PressKey(Key::Down);
-                                }},
-                      ReachCase{"EndKey",
-                                [](ScrollViewTest&) {
-                                    UiDriver::PressKey(Key::Tab);
-                                    UiDriver::PressKey(Key::End);
-                                }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ScrollView, ReachTheLastRow,
+                         ::testing::Values(ReachCase{"Wheel",
+                                                     [](ScrollViewTest&) {
+                                                         for (int i = 0; i < 40; ++i)
+                                                             UiDriver::Wheel("Canvas/List", -1);
+                                                     }},
+                                           ReachCase{"Drag",
+                                                     [](ScrollViewTest& t) {
+                                                         // Slow drags (no flick) of 250 px each: 11 of them pass 2,700.
+                                                         for (int i = 0; i < 11; ++i) t.DragUp(250, 40);
+                                                     }},
+                                           ReachCase{"ArrowKeys",
+                                                     [](ScrollViewTest&) {
+                                                         UiDriver::PressKey(Key::Tab);
+                                                         for (int i = 1; i < kRows; ++i) UiDriver::PressKey(Key::Down);
+                                                     }},
+                                           ReachCase{"EndKey",
+                                                     [](ScrollViewTest&) {
+                                                         UiDriver::PressKey(Key::Tab);
+                                                         UiDriver::PressKey(Key::End);
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScrollViewTest, KeysSelectTheRowTheyScrollTo) {
     UiDriver::PressKey(Key::Tab);
