@@ -21,9 +21,11 @@ void KrelbyManager::AddToLog(const std::string& logText) {
     std::snprintf(stamp, sizeof stamp, "[%02d:%02d] ", static_cast<int>(std::floor(t / 60)),
                   static_cast<int>(std::lround(std::fmod(t, 60.0))));
     log.push_back(stamp + host::Log::Printable(logText));
+    // A long session must not grow the in-app log without end; its newest lines are the ones worth reading.
+    if (log.size() > MaxLogLines) log.pop_front();
 }
 
-std::vector<std::string> KrelbyManager::Log() { return log; }
+std::vector<std::string> KrelbyManager::Log() { return {log.begin(), log.end()}; }
 
 void KrelbyManager::ClearLog() { log.clear(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ class KrelbyManager : public host::Behaviour {
     void CreateClientObjects();
 
     bool startupDone = false;
-    static inline std::vector<std::string> log;
+    static constexpr size_t MaxLogLines = 1000;
+    static inline std::deque<std::string> log;
     static inline nlohmann::json remoteConfiguration;
 };
 

@@ -171,6 +171,16 @@ TEST_F(StartupTest, AServerThatNeverAnswersTimesOutWithoutBlockingAFrame) {
     EXPECT_LT(longestFrame, 2.0);
 }
 
+TEST(KrelbyLog, KeepsOnlyTheNewestLinesOfALongRun) {
+    host::HeadlessHost hostLoop(0.1);
+    KrelbyManager::ClearLog();
+    for (int i = 0; i < 5000; ++i) KrelbyManager::AddToLog("line " + std::to_string(i));
+    auto lines = KrelbyManager::Log();
+    ASSERT_EQ(lines.size(), 1000u);
+    EXPECT_EQ(lines.front(), "[00:00] line 4000");
+    EXPECT_EQ(lines.back(), "[00:00] line 4999");
+}
+
 TEST(KrelbyLog, LinesAreStampedWithMinutesAndRoundedSeconds) {
     host::HeadlessHost hostLoop(0.1);
     KrelbyManager::ClearLog();

@@ -1,22 +1,16 @@
 #include "host/net/WebTransfer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "host/core/Log.h"
+#include "host/core/Utf8.h"
 #include "host/net/TrustedCertificates.h"
 #include "host/net/WebRequest.h"
 
 namespace host {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -52,7 +46,7 @@ std::string Origin(const char* url) {
     for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
         char* text = nullptr;
         if (curl_url_get(parsed.get(), part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) return {};
-        origin += Lower(text) + "|";
+        origin += AsciiLower(text) + "|";
         curl_free(text);
     }
     return origin;
@@ -115,7 +109,7 @@ void WebTransfer::SetUpHeaders() {
     std::vector<std::string> lines;
     const auto has = [&](std::string_view name) {
         return std::any_of(request.headers.begin(), request.headers.end(),
-                           [&](const auto& header) { return Lower(header.first) == name; });
+                           [&](const auto& header) { return AsciiLower(header.first) == name; });
     };
     for (const auto& [name, value] : request.headers) {
         // "Name;" is libcurl's way to send a header with an empty value.
@@ -217,7 +211,7 @@ size_t WebTransfer::OnHeader(char* data, size_t size, size_t count, void* self) 
     }
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) return line.size();
-    std::string& value = headers[Lower(Trim(line.substr(0, colon)))];
+    std::string& value = headers[AsciiLower(Trim(line.substr(0, colon)))];
     if (!value.empty()) value += ", ";
     value += Trim(line.substr(colon + 1));
     return line.size();

@@ -121,7 +121,7 @@ class Store {
         sqlite3_busy_timeout(db, 2000);
         if ((code = CheckIntegrity()) != SQLITE_OK) return code;
         const char* setup =
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA secure_delete=ON;"
             "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
         if ((code = sqlite3_exec(db, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return code;
         return Load();
