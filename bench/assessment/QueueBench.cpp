@@ -101,7 +101,8 @@ void BM_Drain200ClipsAgainstLocalService(benchmark::State& state) {
     auto pcm = SpeechFixture::Spoken("cat");
 
     // The scorer alone on the same clip, for the share of each upload it takes.
-    zibbo::services::PronunciationScorer scorer;
+    zibbo::services::PronunciationScorer scorer(
+        zibbo::services::PronunciationScorer::ListedWords(services.Settings().resourceDir + "/words.tsv"));
     double scorerSeconds = 0;
     for (int i = 0; i < 5; ++i) scorerSeconds += scorer.Score(pcm, 16000, "cat").scorerSeconds;
 

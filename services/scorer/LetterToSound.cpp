@@ -60,20 +60,31 @@ bool IsSilentFinalE(std::string_view word, size_t at) {
     return at + 1 == word.size() && word[at] == 'e' && at >= 2 && !IsVowel(word[at - 1]);
 }
 
+// A rule's sounds are separated by bars.
+std::vector<Pronunciation> SoundsOf(const Rule& rule) {
+    std::vector<Pronunciation> result;
+    for (size_t at = 0; at <= rule.phones.size();) {
+        const size_t bar = std::min(rule.phones.find('|', at), rule.phones.size());
+        result.push_back(SplitPhones(rule.phones.substr(at, bar - at)));
+        at = bar + 1;
+    }
+    return result;
+}
+
 }  // namespace
 
 std::vector<Pronunciation> LetterToSound::Phonic(std::string_view text) {
-    std::vector<Pronunciation> result;
-    for (const Rule& rule : kPhonics) {
-        if (rule.graphemes != text) continue;
-        for (size_t at = 0; at <= rule.phones.size();) {
-            const size_t bar = std::min(rule.phones.find('|', at), rule.phones.size());
-            result.push_back(SplitPhones(rule.phones.substr(at, bar - at)));
-            at = bar + 1;
-        }
-        break;
-    }
-    return result;
+    for (const Rule& rule : kPhonics)
+        if (rule.graphemes == text) return SoundsOf(rule);
+    return {};
+}
+
+std::vector<Pronunciation> LetterToSound::AllPhonicSounds() {
+    std::vector<Pronunciation> all;
+    for (const Rule& rule : kPhonics)
+        for (Pronunciation& sound : SoundsOf(rule))
+            if (std::find(all.begin(), all.end(), sound) == all.end()) all.push_back(std::move(sound));
+    return all;
 }
 
 Pronunciation LetterToSound::Spell(std::string_view word) {

@@ -1,16 +1,23 @@
 #include "scorer/PronunciationScorer.h"
 
+#include <err.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 #include "host/core/Log.h"
+#include "scorer/AcousticModel.h"
 #include "scorer/CmuDictionary.h"
-#include "scorer/DecoderPool.h"
+#include "scorer/Competitors.h"
+#include "scorer/Confusions.h"
 #include "scorer/LetterToSound.h"
+#include "scorer/PronunciationMatcher.h"
 #include "scorer/Resampler.h"
 #include "scorer/SpeechGate.h"
+#include "scorer/Voicing.h"
 
 namespace zibbo::services {
 namespace {
@@ -18,9 +25,15 @@ namespace {
 constexpr int kDecoderRate = 16000;
 constexpr int kMinSampleRate = 4000;
 constexpr int kMaxSampleRate = 192000;
-// Fitted on synthetic voices: 50 at a GOP of -6 nats per frame, 80 at -3.
-constexpr double kGopAtHalf = -6.0;
-constexpr double kGopSpread = 2.16;
+// Calibrated on synthetic voices (see tools/scorer-table): the margin over the best competitor, in nats per
+// frame, that scores 50 and the one that scores 80.
+constexpr double kMarginAtHalf = -2.3;
+constexpr double kMarginAtEighty = -0.9;
+// Each phone against the free phone loop over its own frames: 50 and 80.
+constexpr double kPhoneGopAtHalf = -6.0;
+constexpr double kPhoneGopAtEighty = -3.0;
+// A word heard with fewer voiced frames than this was noise (or nothing), however its phones fit.
+constexpr int kMinVoicedFrames = 3;
 constexpr uint32_t kDitherSeed = 1;
 constexpr int kDitherAmplitude = 32;  // a quiet microphone's floor, about -65 dBFS
 
@@ -29,9 +42,11 @@ std::string ModelDir() {
     return overridden != nullptr && *overridden != '\0' ? overridden : ZIBBO_PS_MODEL_DIR;
 }
 
-int ToScore(double gop) {
-    if (!std::isfinite(gop)) return 0;
-    const double score = 100.0 / (1.0 + std::exp(-(gop - kGopAtHalf) / kGopSpread));
+// A logistic curve through 50 at `half` and 80 at `eighty`.
+int ToScore(double value, double half, double eighty) {
+    if (!std::isfinite(value)) return 0;
+    const double spread = (eighty - half) / std::log(4.0);
+    const double score = 100.0 / (1.0 + std::exp(-(value - half) / spread));
     return std::clamp(static_cast<int>(std::lround(score)), 0, 100);
 }
 
@@ -51,7 +66,7 @@ std::string NormaliseText(const std::string& text) {
 
 // Digital silence (padding, muted stretches) turns into fake speech after the decoder's mean
 // normalisation: one bit of dither still cost a padded word most of its score, a quiet microphone's
-// noise floor does not. A fixed seed keeps scores repeatable, and both searches see the same samples.
+// noise floor does not. A fixed seed keeps scores repeatable.
 void Dither(std::vector<int16_t>& pcm) {
     uint32_t state = kDitherSeed;
     for (int16_t& sample : pcm) {
@@ -59,6 +74,18 @@ void Dither(std::vector<int16_t>& pcm) {
         const int noise = static_cast<int>((state >> 16) % (2 * kDitherAmplitude + 1)) - kDitherAmplitude;
         sample = static_cast<int16_t>(std::clamp(sample + noise, -32768, 32767));
     }
+}
+
+bool IsVoiced(const std::string& phone) {
+    static const std::vector<std::string> unvoiced = {"CH", "F", "HH", "K", "P", "S", "SH", "T", "TH"};
+    return std::find(unvoiced.begin(), unvoiced.end(), phone) == unvoiced.end();
+}
+
+// True when every way of saying the text needs the voice (a vowel or a voiced consonant): "s" and "sh" do
+// not, so they are not held to it.
+bool NeedsVoice(const std::vector<Pronunciation>& alternatives) {
+    return std::all_of(alternatives.begin(), alternatives.end(),
+                       [](const Pronunciation& p) { return std::any_of(p.begin(), p.end(), IsVoiced); });
 }
 
 std::vector<PhoneScore> ZeroScores(const Pronunciation& phones) {
@@ -72,7 +99,8 @@ std::vector<PhoneScore> ZeroScores(const Pronunciation& phones) {
 struct PronunciationScorer::Impl {
     std::string initError;
     CmuDictionary dictionary;
-    DecoderPool decoders{ModelDir() + "/en-us"};
+    AcousticModel model;
+    std::unique_ptr<Competitors> competitors;
 
     // Phonic sounds first: the dictionary spells single letters by name ("s" is "EH S").
     std::vector<Pronunciation> PronunciationsOf(const std::string& text) const {
@@ -82,29 +110,44 @@ struct PronunciationScorer::Impl {
             Pronunciation guess = LetterToSound::Spell(text);
             if (!guess.empty()) found.push_back(std::move(guess));
         }
-        return found;
+        return Confusions::WithAccents(std::move(found));
     }
 
-    PronunciationScore Measure(const std::vector<int16_t>& pcm, const std::string& text,
-                               const std::vector<Pronunciation>& alternatives) {
+    std::vector<Pronunciation> Vocabulary(const std::vector<std::string>& words) const {
+        std::vector<Pronunciation> pronunciations;
+        for (const std::string& word : words) {
+            const std::string text = NormaliseText(word);
+            if (text.empty() || !LetterToSound::Phonic(text).empty()) continue;
+            std::vector<Pronunciation> found = PronunciationsOf(text);
+            if (!found.empty()) pronunciations.push_back(std::move(found.front()));
+        }
+        return pronunciations;
+    }
+
+    PronunciationScore Measure(std::vector<int16_t> pcm, const std::string& text,
+                               const std::vector<Pronunciation>& alternatives) const {
         PronunciationScore result;
         result.ok = true;
         result.phones = ZeroScores(alternatives.front());
         const SpeechGate::Span span = SpeechGate::Find(pcm);
         if (!span.speech) return result;
+        if (NeedsVoice(alternatives) && !Voicing::Heard(pcm, span.coreBegin, span.coreEnd, kMinVoicedFrames))
+            return result;
 
         std::vector<int16_t> speech(pcm.begin() + static_cast<std::ptrdiff_t>(span.begin),
                                     pcm.begin() + static_cast<std::ptrdiff_t>(span.end));
         Dither(speech);
-        std::string error;
-        DecoderPool::Lease decoder = decoders.Acquire(error);
-        if (!decoder) return Failure(error);
-        const GopMeasure measure = decoder->Measure(speech, text, alternatives);
+        const bool phonic = !LetterToSound::Phonic(text).empty();
+        const MatchMeasure measure =
+            PronunciationMatcher(model).Measure(speech, span.coreBegin - span.begin, span.coreEnd - span.begin,
+                                                alternatives, competitors->For(alternatives, phonic));
         if (!measure.ok) return Failure(measure.message);
 
-        result.score = ToScore(measure.wordGop);
-        if (!measure.phoneGops.empty()) result.phones.clear();
-        for (const auto& [phone, gop] : measure.phoneGops) result.phones.push_back({phone, ToScore(gop)});
+        result.margin = measure.margin;
+        result.score = ToScore(measure.margin, kMarginAtHalf, kMarginAtEighty);
+        result.phones.clear();
+        for (const auto& [phone, gop] : measure.phoneGops)
+            result.phones.push_back({phone, ToScore(gop, kPhoneGopAtHalf, kPhoneGopAtEighty)});
         return result;
     }
 
@@ -116,18 +159,27 @@ struct PronunciationScorer::Impl {
     }
 };
 
-PronunciationScorer::PronunciationScorer() : impl(std::make_unique<Impl>()) {
+PronunciationScorer::PronunciationScorer(const std::vector<std::string>& vocabulary) : impl(std::make_unique<Impl>()) {
+    // The library's front end logs its settings to stderr; the scorer reports its own failures.
+    err_set_logfp(nullptr);
     const std::string dir = ModelDir();
-    if (!impl->dictionary.Load(dir + "/cmudict-en-us.dict", impl->initError)) {
+    if (!impl->dictionary.Load(dir + "/cmudict-en-us.dict", impl->initError) ||
+        !impl->model.Load(dir + "/en-us", impl->initError)) {
         host::Log::Error("Scorer: " + impl->initError);
         return;
     }
-    // Load the first decoder now, so a missing model shows at start-up and the first request is not slow.
-    DecoderPool::Lease first = impl->decoders.Acquire(impl->initError);
-    if (!first) host::Log::Error("Scorer: " + impl->initError);
+    impl->competitors = std::make_unique<Competitors>(impl->Vocabulary(vocabulary));
 }
 
 PronunciationScorer::~PronunciationScorer() = default;
+
+std::vector<std::string> PronunciationScorer::ListedWords(const std::string& path) {
+    std::ifstream file(path);
+    std::vector<std::string> words;
+    for (std::string line; std::getline(file, line);)
+        if (!line.empty() && line[0] != '#') words.push_back(line.substr(0, line.find('\t')));
+    return words;
+}
 
 PronunciationScore PronunciationScorer::Score(const std::vector<int16_t>& pcm, int sampleRate,
                                               const std::string& expectedText) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,18 +14,26 @@ struct PhoneScore {
 };
 
 struct PronunciationScore {
-    bool ok = false;           // false: the scorer could not run (message says why)
+    bool ok = false;  // false: the scorer could not run (message says why)
     std::string message;
-    int score = 0;             // 0-100 for the whole expected text; 0 for silence
+    int score = 0;  // 0-100 for the whole expected text; 0 for silence
     std::vector<PhoneScore> phones;
+    // The measure behind `score`, for calibration: nats per frame over the best competitor; -infinity when no
+    // voice was heard.
+    double margin = -std::numeric_limits<double>::infinity();
     double scorerSeconds = 0;  // time spent scoring, for benchmarks
 };
 
-// Scores how well mono 16-bit PCM speech matches an expected word or phonic text (goodness of
-// pronunciation: forced alignment against a free phone loop). Thread-safe: one decoder per thread.
+// Scores how well mono 16-bit PCM speech matches an expected word or phonic text: by how far the expected
+// pronunciation beats what a child might have said instead (its one-phone confusions and the other listed
+// words), with a free phone loop for each phone's goodness. Thread-safe: every call reads one shared model.
 class PronunciationScorer {
   public:
-    PronunciationScorer();
+    // `vocabulary`: the words the lessons use, as competitors for each other. Without it a word is only
+    // weighed against its near misses, which cannot tell a different word from the expected one.
+    explicit PronunciationScorer(const std::vector<std::string>& vocabulary);
+    // The first column of a tab-separated word list ('#' starts a comment line); empty when unreadable.
+    static std::vector<std::string> ListedWords(const std::string& path);
     ~PronunciationScorer();
     PronunciationScorer(const PronunciationScorer&) = delete;
     PronunciationScorer& operator=(const PronunciationScorer&) = delete;

@@ -8,8 +8,11 @@ namespace {
 
 constexpr size_t kFrameSamples = 400;    // 25 ms at 16 kHz
 constexpr size_t kMarginSamples = 4000;  // 0.25 s kept around the speech
-constexpr double kAboveFloorDb = 15.0;
-constexpr size_t kMinLoudFrames = 8;
+constexpr double kAboveFloorDb = 10.0;
+constexpr size_t kMinLoudFrames = 5;
+// The core of the speech: frames within this much of the loudest. Weaker onsets and tails around it may
+// be either speech or silence.
+constexpr double kCoreBelowPeakDb = 20.0;
 constexpr double kFloorPercentile = 0.10;
 // Uploads are trimmed of silence before they are sent, so a clip may hold no quiet frames of its own;
 // the floor is then a quiet room's level (about -50 dBFS).
@@ -34,6 +37,22 @@ double Percentile(std::vector<double> values, double fraction) {
     return *nth;
 }
 
+struct Frames {
+    size_t count = 0;
+    size_t first = 0;
+    size_t last = 0;
+};
+
+Frames FramesAbove(const std::vector<double>& energies, double threshold) {
+    Frames frames;
+    for (size_t i = 0; i < energies.size(); ++i) {
+        if (energies[i] <= threshold) continue;
+        if (frames.count++ == 0) frames.first = i;
+        frames.last = i;
+    }
+    return frames;
+}
+
 }  // namespace
 
 SpeechGate::Span SpeechGate::Find(const std::vector<int16_t>& pcm) {
@@ -43,16 +62,13 @@ SpeechGate::Span SpeechGate::Find(const std::vector<int16_t>& pcm) {
     if (*loudest - *quietest < kMinSpreadDb) return {};
     const double threshold = std::min(Percentile(energies, kFloorPercentile), kQuietRoomDb) + kAboveFloorDb;
 
-    size_t loud = 0, first = 0, last = 0;
-    for (size_t i = 0; i < energies.size(); ++i) {
-        if (energies[i] <= threshold) continue;
-        if (loud++ == 0) first = i;
-        last = i;
-    }
+    const auto [loud, first, last] = FramesAbove(energies, threshold);
     if (loud < kMinLoudFrames) return {};
+    const auto core = FramesAbove(energies, std::max(threshold, *loudest - kCoreBelowPeakDb));
     const size_t begin = first * kFrameSamples;
     const size_t end = (last + 1) * kFrameSamples;
-    return {true, begin > kMarginSamples ? begin - kMarginSamples : 0, std::min(pcm.size(), end + kMarginSamples)};
+    return {true, begin > kMarginSamples ? begin - kMarginSamples : 0, std::min(pcm.size(), end + kMarginSamples),
+            core.first * kFrameSamples, (core.last + 1) * kFrameSamples};
 }
 
 }  // namespace zibbo::services

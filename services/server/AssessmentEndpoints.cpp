@@ -252,9 +252,13 @@ class AssessmentEndpoints {
         SendJson(response, 200, store.AddResult(*user, categories, std::move(answer)));
     }
 
-    // The scorer loads its acoustic model on first use, so services that never score stay light.
+    // The scorer loads its acoustic model on first use, so services that never score stay light. The
+    // lessons' words compete with each other: a child reading one may say another.
     PronunciationScorer& Scorer() {
-        std::call_once(scorerOnce, [this] { scorer = std::make_unique<PronunciationScorer>(); });
+        std::call_once(scorerOnce, [this] {
+            scorer = std::make_unique<PronunciationScorer>(
+                PronunciationScorer::ListedWords(settings.resourceDir + "/words.tsv"));
+        });
         return *scorer;
     }
 

@@ -171,7 +171,7 @@ TEST_F(ContentEndpointsTest, EnglishSpeechIsClearTrimmedAndLevelled) {
 
     std::vector<int16_t> pcm;
     for (float sample : clip.Data()) pcm.push_back(static_cast<int16_t>(sample * 32767.0f));
-    PronunciationScorer scorer;
+    PronunciationScorer scorer(PronunciationScorer::ListedWords(std::string(ZIBBO_RESOURCE_DIR) + "/words.tsv"));
     const int right = scorer.Score(pcm, clip.Frequency(), "cat").score;
     EXPECT_GE(right, 70);
     EXPECT_GT(right, scorer.Score(pcm, clip.Frequency(), "dog").score + 20);

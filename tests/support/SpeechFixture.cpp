@@ -62,7 +62,7 @@ std::vector<int16_t> SpeechFixture::Spoken(const std::string& text, int sampleRa
     std::string raw = dir.Path() + "/espeak.wav";
     std::string converted = dir.Path() + "/speech.wav";
     if (!Run({"espeak-ng", "-v", "en-us", "-w", raw, "--", text})) return {};
-    if (!Run({"sox", "-q", raw, "-r", std::to_string(sampleRate), "-c", "1", "-b", "16", converted})) return {};
+    if (!Run({"sox", "-q", "-R", raw, "-r", std::to_string(sampleRate), "-c", "1", "-b", "16", converted})) return {};
     auto speech = ReadMonoPcm(converted);
     if (speech.empty()) return {};
     auto pad = Silence(padSeconds, sampleRate);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scorer/AcousticModel.h"
+#include "scorer/Competitors.h"
+#include "scorer/Pronunciation.h"
+
+namespace zibbo::services {
+
+// How well a clip fits the expected text. `margin` is in nats per frame of the expected word: positive when
+// the expected pronunciation explains the audio better than every competitor, negative when some competitor
+// does better. Phone goodness is each aligned phone against the free phone loop over the same frames.
+struct MatchMeasure {
+    bool ok = false;  // false: the expected text could not be aligned (message says why)
+    std::string message;
+    double margin = 0;
+    std::vector<std::pair<std::string, double>> phoneGops;  // the aligned pronunciation, phone by phone
+};
+
+// Aligns one clip (features and senone scores computed once) to the expected pronunciations and to their
+// competitors. Thread-safe: it only reads the shared model.
+class PronunciationMatcher {
+  public:
+    explicit PronunciationMatcher(const AcousticModel& model) : model(model) {}
+
+    // pcm: 16 kHz. Silence may not take the samples from coreBegin to coreEnd.
+    MatchMeasure Measure(const std::vector<int16_t>& pcm, size_t coreBegin, size_t coreEnd,
+                         const std::vector<Pronunciation>& expected, const Competitors::Rivals& rivals) const;
+
+  private:
+    // The model's base phones of a pronunciation; empty when the model lacks one of them.
+    std::vector<int> BasePhones(const Pronunciation& pronunciation) const;
+
+    const AcousticModel& model;
+};
+
+}  // namespace zibbo::services

@@ -1,0 +1,48 @@
+#include "scorer/Voicing.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zibbo::services {
+namespace {
+
+constexpr size_t kWindow = 400;  // 25 ms
+constexpr size_t kHop = 160;     // 10 ms
+// Periods from 2 ms to 20 ms: pitches from 50 Hz (a deep voice) to 500 Hz (a small child's squeal).
+constexpr size_t kShortestPeriod = 32;
+constexpr size_t kLongestPeriod = 320;
+// YIN's normalised difference at the period; well-voiced frames lie near 0, noise near 1.
+constexpr double kVoicedBelow = 0.3;
+
+bool IsVoiced(const int16_t* window) {
+    std::array<double, kLongestPeriod + 1> difference{};
+    for (size_t lag = 1; lag <= kLongestPeriod; ++lag) {
+        double sum = 0;
+        for (size_t i = 0; i < kWindow; ++i) {
+            const double step = static_cast<double>(window[i]) - window[i + lag];
+            sum += step * step;
+        }
+        difference[lag] = sum;
+    }
+    double running = 0;
+    for (size_t lag = 1; lag <= kLongestPeriod; ++lag) {
+        running += difference[lag];
+        if (lag >= kShortestPeriod && running > 0 &&
+            difference[lag] * static_cast<double>(lag) / running < kVoicedBelow)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Voicing::Heard(const std::vector<int16_t>& pcm, size_t begin, size_t end, int frames) {
+    end = std::min(end, pcm.size());
+    int voiced = 0;
+    // Speech stops early: it is only noise that is searched to the end.
+    for (size_t at = begin; at + kWindow + kLongestPeriod <= end && voiced < frames; at += kHop)
+        if (IsVoiced(&pcm[at])) ++voiced;
+    return voiced >= frames;
+}
+
+}  // namespace zibbo::services

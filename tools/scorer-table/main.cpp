@@ -1,0 +1,113 @@
+// zibbo-scorer-table: scores synthetic clips with the pronunciation scorer and prints, voice by voice, how
+// often each kind of clip lands on the right side of the lesson's lines (see ScoreTable). With --calibrate
+// it also prints the margins the tuning voices' right words reach, from which the scorer's mapping is set.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ScoreTable.h"
+#include "TestClips.h"
+#include "scorer/PronunciationScorer.h"
+
+using zibbo::services::PronunciationScore;
+using zibbo::services::PronunciationScorer;
+using namespace zibbo::tools;
+
+namespace {
+
+constexpr int kSampleRate = 16000;
+// The mapping puts 50 where this share of right words still pass, 80 where this share still reaches it.
+constexpr double kPassingShare = 0.96;
+constexpr double kPraisedShare = 0.78;
+
+struct Options {
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
+    bool calibrate = false;
+};
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--calibrate") {
+            options.calibrate = true;
+        } else if (arg == "--threads" && i + 1 < argc) {
+            options.threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+        } else {
+            std::cerr << "usage: zibbo-scorer-table [--threads N] [--calibrate]\n";
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+// The lessons' word list without the words under test, so every tested word is one the scorer never heard of.
+std::vector<std::string> Vocabulary() {
+    std::vector<std::string> words = PronunciationScorer::ListedWords(ZIBBO_WORD_LIST);
+    const std::vector<std::string> tested = TestClips::TestedWords();
+    std::erase_if(words,
+                  [&](const std::string& w) { return std::find(tested.begin(), tested.end(), w) != tested.end(); });
+    return words;
+}
+
+std::vector<PronunciationScore> ScoreAll(const TestClips& clips, PronunciationScorer& scorer, unsigned threads) {
+    std::vector<PronunciationScore> scores(clips.Trials().size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i; (i = next++) < scores.size();) {
+            const Trial& trial = clips.Trials()[i];
+            scores[i] = scorer.Score(clips.Clips()[trial.clip].pcm, kSampleRate, trial.expected);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+    for (std::thread& worker : workers) worker.join();
+    return scores;
+}
+
+void PrintCalibration(const TestClips& clips, const std::vector<PronunciationScore>& scores) {
+    std::vector<double> margins;
+    for (size_t i = 0; i < scores.size(); ++i) {
+        const Trial& trial = clips.Trials()[i];
+        if (trial.kind == TrialKind::Right && clips.Clips()[trial.clip].tuning) margins.push_back(scores[i].margin);
+    }
+    if (margins.empty()) return;
+    std::sort(margins.begin(), margins.end());
+    const auto at = [&](double share) { return margins[static_cast<size_t>((1 - share) * (margins.size() - 1))]; };
+    std::cout << "calibration on " << margins.size()
+              << " right words of the tuning voices: margin at 50 = " << at(kPassingShare)
+              << ", at 80 = " << at(kPraisedShare) << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = ParseOptions(argc, argv);
+    std::cerr << "synthesising clips...\n";
+    TestClips clips;
+    clips.Make();
+    PronunciationScorer scorer(Vocabulary());
+    std::cerr << "scoring " << clips.Trials().size() << " trials of " << clips.Clips().size() << " clips on "
+              << options.threads << " threads...\n";
+    const std::vector<PronunciationScore> scores = ScoreAll(clips, scorer, options.threads);
+
+    ScoreTable table;
+    double seconds = 0;
+    for (size_t i = 0; i < scores.size(); ++i) {
+        if (!scores[i].ok) {
+            std::cerr << "cannot score \"" << clips.Trials()[i].expected << "\": " << scores[i].message << "\n";
+            return 1;
+        }
+        const Trial& trial = clips.Trials()[i];
+        table.Add(clips.Clips()[trial.clip], trial, scores[i].score);
+        seconds += scores[i].scorerSeconds;
+    }
+    table.Print(std::cout, seconds / static_cast<double>(std::max<size_t>(scores.size(), 1)));
+    if (options.calibrate) PrintCalibration(clips, scores);
+    return 0;
+}
