@@ -43,6 +43,38 @@ host::HostObject& SceneArt::CreateCanvas(const std::string& name) {
     return canvas.Object();
 }
 
+host::HostObject& SceneArt::AddColumn(host::HostObject& parent, const std::string& name, float from, float to) {
+    host::HostObject& column = host::UiFactory::CreateEmpty(parent, name);
+    auto& rect = *column.GetComponent<host::RectTransform>();
+    rect.Stretch();
+    rect.anchorMin.x = from;
+    rect.anchorMax.x = to;
+    return column;
+}
+
+host::HostObject& SceneArt::AddBox(host::HostObject& parent, const std::string& name, host::Vec2 anchor,
+                                   host::Vec2 size) {
+    host::HostObject& box = host::UiFactory::CreateEmpty(parent, name);
+    box.GetComponent<host::RectTransform>()->Anchor(anchor, {0, 0}, size);
+    return box;
+}
+
+SceneArt::WordCard SceneArt::AddWordCard(host::HostObject& parent, const std::string& name, int i, host::Vec2 size) {
+    const host::Vec2 step{size.x * 35 / 32, size.y * 50 / 47};  // a 320 × 376 card every 350 and 400
+    host::Image& card = AddPicture(parent, name, "card");
+    const host::Vec2 at{step.x * static_cast<float>(i % 3 - 1), step.y * (i < 3 ? 0.5f : -0.5f)};
+    card.Rect().Anchor({0.5f, 0.5f}, at, size);
+    card.Rect().pivot = {0.5f, 0.5f};
+    const float unit = size.x / 320;  // the card's parts are drawn for a card 320 wide
+    host::Image& picture = host::UiFactory::CreateImage(card.Object(), "Picture");
+    picture.raycastTarget = false;
+    picture.preserveAspect = true;
+    picture.Rect().Anchor({0.5f, 1}, {0, -30 * unit}, {200 * unit, 200 * unit});
+    host::Text& label = AddLabel(card.Object(), "Label", "", 110 * unit, {0.5f, 0}, {0, 30 * unit}, {300 * unit, 112 * unit});
+    label.fontStyle = host::FontStyle::Bold;
+    return {&card, &picture, &label};
+}
+
 host::Text& SceneArt::AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,
                                host::Vec2 anchor, host::Vec2 position, host::Vec2 box) {
     host::Text& label = host::UiFactory::CreateText(parent, name, text, size);

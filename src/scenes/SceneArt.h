@@ -18,6 +18,12 @@ class Text;
 // ("Scenes/<folder>/Pictures/<name>.png", with an @2x copy), and the few widget shapes they reuse.
 class SceneArt {
   public:
+    struct WordCard {
+        host::Image* card = nullptr;
+        host::Image* picture = nullptr;
+        host::Text* label = nullptr;
+    };
+
     static constexpr const char* Common = "Common";
 
     // The picture at its own size (1 canvas unit a pixel), or a plain white box when it is missing
@@ -30,6 +36,14 @@ class SceneArt {
     // A scene's canvas with the backdrop: the whole 1920 × 1080 design stays on any screen, a
     // narrow or short one showing more sky around it.
     static host::HostObject& CreateCanvas(const std::string& name);
+    // A region of `parent` from `from` to `to` of its width, its whole height.
+    static host::HostObject& AddColumn(host::HostObject& parent, const std::string& name, float from, float to);
+    // A box of `size` units at `anchor` of its parent.
+    static host::HostObject& AddBox(host::HostObject& parent, const std::string& name, host::Vec2 anchor,
+                                    host::Vec2 size);
+    // A word's white card (its picture above, its phonic below), `size` units, the i-th of two rows
+    // of three cards about the middle of `parent`, read left to right, top row first.
+    static WordCard AddWordCard(host::HostObject& parent, const std::string& name, int i, host::Vec2 size);
     // A label in Andika at `size`, centred in `box` about `anchor`.
     static host::Text& AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,
                                 host::Vec2 anchor, host::Vec2 position, host::Vec2 box);

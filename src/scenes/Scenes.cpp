@@ -4,7 +4,7 @@
 #include "scenes/CongratulationsScene.h"
 #include "scenes/FunnyFacesPlaceholder.h"
 #include "scenes/FunnyNoisesPlaceholder.h"
-#include "scenes/ListenPlaceholder.h"
+#include "scenes/ListenScene.h"
 #include "scenes/PhonicsIntroScene.h"
 #include "scenes/PhonicsOutroScene.h"
 #include "scenes/PhonicsPlaceholder.h"
@@ -23,6 +23,6 @@ void Scenes::Register() {
     Add(FunnyFacesPlaceholder::Name, FunnyFacesPlaceholder::Build);
     Add(FunnyNoisesPlaceholder::Name, FunnyNoisesPlaceholder::Build);
     Add(PhonicsOutroScene::Name, PhonicsOutroScene::Build);
-    Add(ListenPlaceholder::Name, ListenPlaceholder::Build);
+    Add(ListenScene::Name, ListenScene::Build);
     Add(CongratulationsScene::Name, CongratulationsScene::Build);
 }

@@ -21,42 +21,14 @@ namespace {
 
 constexpr host::Vec2 kBoardSize{1100, 820};
 constexpr host::Vec2 kCardSize{320, 376};
-constexpr float kColumnStep = 350;
-constexpr float kRowStep = 400;
 constexpr float kZibboShare = 0.36f;  // of the screen's width, on the left
 const char* const kSounds[] = {"Audio/Sfx/pop", "Audio/Sfx/bloop", "Audio/Sfx/twinkle"};
 
-// A region of the screen from `from` to `to` of its width.
-host::HostObject& Column(host::HostObject& parent, const std::string& name, float from, float to) {
-    host::HostObject& column = host::UiFactory::CreateEmpty(parent, name);
-    auto& rect = *column.GetComponent<host::RectTransform>();
-    rect.Stretch();
-    rect.anchorMin.x = from;
-    rect.anchorMax.x = to;
-    return column;
-}
-
-// A box of `size` units at `anchor` of its parent.
-host::HostObject& Box(host::HostObject& parent, const std::string& name, host::Vec2 anchor, host::Vec2 size) {
-    host::HostObject& box = host::UiFactory::CreateEmpty(parent, name);
-    box.GetComponent<host::RectTransform>()->Anchor(anchor, {0, 0}, size);
-    return box;
-}
-
 // Card i of the two rows of three, read left to right, top row first.
 void AddCard(host::HostObject& board, int i, PhonicsIntro& intro) {
-    host::Image& card = SceneArt::AddPicture(board, "Card" + std::to_string(i), "card");
-    const host::Vec2 at{kColumnStep * static_cast<float>(i % 3 - 1), kRowStep * (i < 3 ? 0.5f : -0.5f)};
-    card.Rect().Anchor({0.5f, 0.5f}, at, kCardSize);
-    card.Rect().pivot = {0.5f, 0.5f};
-    host::Image& picture = host::UiFactory::CreateImage(card.Object(), "Picture");
-    picture.raycastTarget = false;
-    picture.preserveAspect = true;
-    picture.Rect().Anchor({0.5f, 1}, {0, -30}, {200, 200});
-    intro.wordSprites.push_back(&picture);
-    host::Text& label = SceneArt::AddLabel(card.Object(), "Label", "", 110, {0.5f, 0}, {0, 30}, {300, 112});
-    label.fontStyle = host::FontStyle::Bold;
-    intro.phonicLabels.push_back(&label);
+    const SceneArt::WordCard card = SceneArt::AddWordCard(board, "Card" + std::to_string(i), i, kCardSize);
+    intro.wordSprites.push_back(card.picture);
+    intro.phonicLabels.push_back(card.label);
 }
 
 // A thought bubble from Zibbo with a dot for each word.
@@ -89,18 +61,18 @@ void SetBoard::BuildScene(Kind kind) {
     host::HostObject& root = SceneArt::CreateCanvas(kind == Intro ? "IntroCanvas" : "OutroCanvas");
     Create(root, kind);
     // Zibbo after the board, so that the rays shine behind him.
-    host::HostObject& left = Column(root, "ZibboArea", 0, kZibboShare);
-    MascotStage::Create(Box(left, "ZibboBox", {0.5f, 0}, {640, 1000}), {0.5f, 0.15f}, 640);
+    host::HostObject& left = SceneArt::AddColumn(root, "ZibboArea", 0, kZibboShare);
+    MascotStage::Create(SceneArt::AddBox(left, "ZibboBox", {0.5f, 0}, {640, 1000}), {0.5f, 0.15f}, 640);
 }
 
 PhonicsIntro& SetBoard::Create(host::HostObject& parent, Kind kind) {
     const bool isIntro = kind == Intro;
-    host::HostObject& frame = Column(parent, "SetFrame", kZibboShare, 1);
+    host::HostObject& frame = SceneArt::AddColumn(parent, "SetFrame", kZibboShare, 1);
     frame.AddComponent<host::AudioSource>();
     auto& intro = frame.AddComponent<PhonicsIntro>();
     intro.isIntro = isIntro;
     intro.rays = &SceneArt::AddRays(frame, {0.5f, 0.5f}, 1500);
-    host::HostObject& board = Box(frame, "Board", {0.5f, 0.5f}, kBoardSize);
+    host::HostObject& board = SceneArt::AddBox(frame, "Board", {0.5f, 0.5f}, kBoardSize);
     for (int i = 0; i < 6; ++i) AddCard(board, i, intro);
     if (isIntro) intro.loadingPicture = &AddLoadingPicture(board);
     for (const char* sound : kSounds) intro.sfx.push_back(PackagedMedia::Clip(sound));

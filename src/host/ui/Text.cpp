@@ -24,7 +24,24 @@ void Text::Draw(const DrawContext& context) {
     request.maxWidth = wrap ? std::max(1, static_cast<int>(context.screenRect.width)) : 0;
     request.anchor = alignment;
     request.lineSpacing = lineSpacing;
-    context.renderer.DrawText(request, context.screenRect, tint.a * context.alpha);
+    const float alpha = tint.a * context.alpha;
+    if (outlineWidth > 0) DrawOutline(context, request, alpha);
+    context.renderer.DrawText(request, context.screenRect, alpha);
+}
+
+// The letters drawn in the outline's colour eight times around their place, under the text.
+void Text::DrawOutline(const DrawContext& context, TextRequest request, float alpha) const {
+    request.color = outlineColor.WithAlpha(1.0f);
+    const float width = std::max(1.0f, outlineWidth * context.scale);
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            if (dx == 0 && dy == 0) continue;
+            host::Rect moved = context.screenRect;
+            moved.x += static_cast<float>(dx) * width;
+            moved.y += static_cast<float>(dy) * width;
+            context.renderer.DrawText(request, moved, alpha * outlineColor.a);
+        }
+    }
 }
 
 float Text::Width(const std::string& shown, float scale) const {

@@ -7,6 +7,8 @@
 
 namespace host {
 
+struct TextRequest;
+
 enum class FontStyle { Normal, Bold, Italic, BoldItalic };
 
 // A text label. With richText the text may carry <b>, <i> and <color=...> markup; with wrap it
@@ -20,6 +22,10 @@ class Text : public Graphic {
     bool wrap = true;
     bool richText = true;
     float lineSpacing = 1.0f;
+    // A rim of `outlineWidth` canvas units in `outlineColor` around the letters (0: none), so a
+    // light label still reads on a busy or bright picture.
+    float outlineWidth = 0;
+    Color outlineColor = Color::Black();
 
     Text() { color = Color::Black(); }
     void Draw(const DrawContext& context) override;
@@ -28,6 +34,9 @@ class Text : public Graphic {
     int PixelSize(float scale) const;
     bool IsBold() const { return fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldItalic; }
     bool IsItalic() const { return fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldItalic; }
+
+  private:
+    void DrawOutline(const DrawContext& context, TextRequest request, float alpha) const;
 };
 
 }  // namespace host

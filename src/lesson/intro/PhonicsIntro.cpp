@@ -12,6 +12,7 @@
 #include "host/ui/Image.h"
 #include "host/ui/Text.h"
 #include "host/util/Random.h"
+#include "lesson/PhonicLabel.h"
 #include "lesson/intro/LoadingPicture.h"
 #include "ui/SceneLoader.h"
 
@@ -83,10 +84,7 @@ void PhonicsIntro::ShowSet() {
     const auto* content = ContentManager::Instance();
     for (size_t i = 0; i < currentSet->phonics.size(); ++i) {
         const Phonic* phonic = content ? content->GetPhonic(currentSet->phonics[i]) : nullptr;
-        if (i < phonicLabels.size() && phonic) {
-            phonicLabels[i]->text = phonic->displayedText;
-            phonicLabels[i]->fontStyle = phonic->italicise ? host::FontStyle::Italic : host::FontStyle::Normal;
-        }
+        if (i < phonicLabels.size() && phonic) PhonicLabel::Show(*phonicLabels[i], *phonic);
         const WordPtr& word = i < currentSet->words.size() ? currentSet->words[i] : nullptr;
         if (i < wordSprites.size() && word) wordSprites[i]->SetPicture(word->Illustration());
     }
