@@ -54,6 +54,9 @@ void AddNextSetToggle(host::HostObject& setButton, int setId) {
     host::Image& face = SceneArt::AddPicture(setButton, "Next", "circle");
     face.raycastTarget = true;
     face.Rect().Anchor({0, 1}, {-18, 26}, {84, 84});
+    host::Image& faint = SceneArt::AddPicture(face.Object(), "Star", "star");
+    faint.Rect().Anchor({0.5f, 0.5f}, {0, 3}, {60, 60});
+    faint.color = host::Color{1, 1, 1, 0.3f};  // a star to choose, shown bright once chosen
     host::Image& star = SceneArt::AddPicture(face.Object(), "Chosen", "star");
     star.Rect().Anchor({0.5f, 0.5f}, {0, 3}, {64, 64});
     auto& toggle = face.Object().AddComponent<host::Toggle>();
@@ -71,7 +74,7 @@ void AddSetButton(host::HostObject& sets, int k, int setId) {
     face.raycastTarget = true;
     const bool top = k < 4;
     const float column = top ? static_cast<float>(k) - 1.5f : static_cast<float>(k - 4) - 1;
-    face.Rect().Anchor({0.5f, 0.5f}, {column * (kSetSize.x + 40), top ? 125.0f : -125.0f}, kSetSize);
+    face.Rect().Anchor({0.5f, 0.5f}, {column * (kSetSize.x + 30), top ? 125.0f : -125.0f}, kSetSize);
     face.Rect().pivot = {0.5f, 0.5f};
     for (int i = 0; i < 6; ++i) {
         const Vec2 at{84 * static_cast<float>(i % 3 - 1), i < 3 ? 36.0f : -36.0f};
@@ -95,7 +98,7 @@ void AddGallery(host::HostObject& screen, ListenBack& listen) {
     SceneArt::AddLabel(gallery, "Heading", "<b>Listen to yourself!</b>", 84, {0.5f, 0.9f}, {0, 0}, {1200, 120})
         .Rect()
         .pivot = {0.5f, 0.5f};
-    host::HostObject& sets = SceneArt::AddBox(gallery, "Sets", {0.5f, 0.55f}, {1340, 460});
+    host::HostObject& sets = SceneArt::AddBox(gallery, "Sets", {0.5f, 0.55f}, {1300, 460});
     const ContentManager* content = ContentManager::Instance();
     for (int k = 0; k < kSetCount; ++k) {
         const SetPtr set = content && k < static_cast<int>(content->sets.size()) ? content->sets[k] : nullptr;

@@ -1,8 +1,9 @@
 // The lesson frame as a child walks it, in one process: the title's Play, the intro dealing words from
-// the local services, the lesson and reward stand-ins, the outro completing the set, the Listen stand-in.
+// the local services, the lesson and reward stand-ins, the outro completing the set, listen back.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "PlaceholderTitle.h"
 #include "accounts/UserManager.h"
@@ -71,7 +72,12 @@ TEST_F(JourneyTest, PlayLeadsThroughTheIntroLessonRewardAndOutroToListen) {
     ASSERT_TRUE(Reach("Listen"));
     EXPECT_EQ(child->completedSets, set);
     EXPECT_NE(child->CurrentSet(), set) << "the next lesson has another set";
-    ASSERT_TRUE(host::UiDriver::Click("PlaceholderCanvas/Next"));
+    const std::string done = "ListenCanvas/Screen/Gallery/Sets/Set" + std::to_string(static_cast<int>(set));
+    ASSERT_TRUE(host::UiDriver::Click(done)) << "the set just finished opens";
+    host.RunSeconds(0.5);
+    host::UiDriver::PressKey(host::Key::Escape);
+    host.RunSeconds(0.5);
+    ASSERT_TRUE(host::UiDriver::Click("ListenCanvas/Screen/Gallery/Next"));
     EXPECT_TRUE(Reach("PhonicsIntro"));
 }
 
