@@ -185,6 +185,11 @@ int ScriptStatus(const AppOptions& options, const host::UiScript& script) {
     return 1;
 }
 
+// The first line runs once the first scene is there, so a script can start with what it shows.
+void StepScript(host::UiScript& script) {
+    if (!host::SceneManager::IsLoadPending()) script.Step();
+}
+
 // On the virtual clock, a frame as soon as the one before is done.
 int RunScriptHeadless(const AppOptions& options, host::UiScript& script) {
     host::HeadlessHost host;
@@ -193,7 +198,7 @@ int RunScriptHeadless(const AppOptions& options, host::UiScript& script) {
     LoadFirstScene();
     host.RunUntil(
         [&] {
-            script.Step();
+            StepScript(script);
             return stopSignal || script.GetState() != host::UiScript::State::Running;
         },
         std::numeric_limits<double>::infinity());
@@ -208,7 +213,7 @@ std::optional<int> RunScriptWindow(const AppOptions& options, host::UiScript& sc
     LoadFirstScene();
     while (!stopSignal && !host.QuitRequested() && script.GetState() == host::UiScript::State::Running) {
         host.Frame();
-        script.Step();
+        StepScript(script);
     }
     return ScriptStatus(options, script);
 }

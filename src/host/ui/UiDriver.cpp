@@ -21,6 +21,8 @@ namespace host {
 
 namespace {
 
+constexpr float kHidingAlpha = 0.5f;  // a cover at least this opaque hides what lies under it
+
 Selectable* ControlOf(const HostObject* object) {
     for (; object; object = object->Parent()) {
         if (auto* control = object->GetComponent<Selectable>(); control && control->IsEnabled()) return control;
@@ -56,7 +58,10 @@ bool Shown(const HostObject& object) {
     UiSystem::UpdateLayout();
     const Rect screen{0, 0, static_cast<float>(Canvas::ScreenWidth()), static_cast<float>(Canvas::ScreenHeight())};
     const Rect onScreen = UiSystem::ScreenRect(object).Intersect(screen);
-    return alpha > 0.01f && onScreen.width > 0 && onScreen.height > 0;
+    if (alpha <= 0.01f || onScreen.width <= 0 || onScreen.height <= 0) return false;
+    // Hidden behind another canvas drawn over it (a fade more than half way, a full-screen panel).
+    const Graphic* top = UiSystem::TopGraphicAt(onScreen.Center(), kHidingAlpha);
+    return !top || RootCanvasOf(top->Object()) == canvas || IsWithin(&top->Object(), object);
 }
 
 std::string Quoted(std::string_view path) {

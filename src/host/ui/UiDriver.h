@@ -43,7 +43,8 @@ class UiDriver {
     // is `expected`.
     static DriverResult Expect(std::string_view path, std::string_view expected);
     static std::optional<std::string> TextOf(const HostObject& object);
-    // Active, on a shown canvas, on screen and not faded out.
+    // Active, on a shown canvas, on screen, not faded out and not behind another canvas's cover
+    // (a fade more than half way through).
     static bool IsVisible(std::string_view path);
     // One line per widget on the screen shown: its path, its kind and its text.
     static std::vector<std::string> WidgetLines();

@@ -192,6 +192,24 @@ Graphic* UiSystem::HitTest(Vec2 screenPoint, bool throughMasks) {
     return nullptr;
 }
 
+Graphic* UiSystem::TopGraphicAt(Vec2 screenPoint, float minAlpha) {
+    UpdateLayout();
+    auto canvases = RootCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Graphic* top = nullptr;
+        const std::function<void(const Visit&)> seen = [&](const Visit& v) {
+            Graphic* graphic = v.object.GetComponent<Graphic>();
+            if (graphic && graphic->IsEnabled() && graphic->EffectiveColor(v.alpha).a >= minAlpha &&
+                Hits(v, screenPoint, false)) {
+                top = graphic;
+            }
+        };
+        Walker{**it, false, seen}.Run();
+        if (top) return top;
+    }
+    return nullptr;
+}
+
 Rect UiSystem::ScreenRect(const HostObject& object) {
     const Canvas* canvas = RootCanvasOf(object);
     if (!canvas) return {};

@@ -24,6 +24,8 @@ class UiSystem {
     // The topmost raycast target under a screen point on a canvas that takes input, or nullptr.
     // `throughMasks` also finds what a mask hides (a row scrolled out of its view).
     static Graphic* HitTest(Vec2 screenPoint, bool throughMasks = false);
+    // The graphic drawn last at a screen point with at least `minAlpha` of opacity, on any canvas.
+    static Graphic* TopGraphicAt(Vec2 screenPoint, float minAlpha);
     // Runs the layout groups and sized elements. Draw does it first, and so does the input router
     // before it looks for what a pointer hits.
     static void UpdateLayout();

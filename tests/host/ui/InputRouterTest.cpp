@@ -120,6 +120,22 @@ TEST_F(InputRouterTest, GroupThatDoesNotBlockRaycastsLetsPressesThrough) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A widget under a canvas drawn over it counts as shown only once the cover is less than half opaque,
+// as a fade clears; a dim panel of its own canvas does not hide it.
+TEST_F(InputRouterTest, AWidgetBehindAFadeIsNotShownUntilTheFadeClears) {
+    PlayButton();
+    auto& fader = UiFactory::CreateCanvas("Fader");
+    fader.sortOrder = 10;
+    auto& cover = UiFactory::CreateImage(fader.Object(), "Cover", host::Color::White().WithAlpha(0.8f));
+    cover.Rect().Stretch();
+    cover.raycastTarget = false;
+    EXPECT_FALSE(UiDriver::IsVisible("Canvas/Play"));
+    cover.color.a = 0.3f;
+    EXPECT_TRUE(UiDriver::IsVisible("Canvas/Play"));
+    UiFactory::CreateImage(Root(), "Dim", host::Color{0, 0, 0, 0.9f}).Rect().Stretch();
+    EXPECT_TRUE(UiDriver::IsVisible("Canvas/Play"));
+}
+
 TEST_F(InputRouterTest, ToggleFlipsAndShowsItsCheckmark) {
     auto& toggle = UiFactory::CreateToggle(Root(), "Show", "Show password");
     toggle.Object().GetComponent<host::RectTransform>()->sizeDelta = {300, 50};
