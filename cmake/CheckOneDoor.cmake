@@ -8,7 +8,7 @@ if(NOT ROOT)
 endif()
 
 set(sdl_headers "^SDL[_.2/]")
-set(platform_headers "${sdl_headers}|^curl/|^sqlite3|^libsecret/|^glib|^gio/|^pcre2|^openssl/|^mpg123")
+set(platform_headers "${sdl_headers}|^curl/|^sqlite3|^libsecret/|^glib|^gio/|^pcre2|^openssl/|^mpg123|^gst/")
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*")
 
 # The headers a file includes, in `out`.

@@ -6,7 +6,11 @@
 
 #include "host/audio/Audio.h"
 #include "host/backend/FontMetrics.h"
+#include "host/backend/OffscreenTarget.h"
 #include "host/net/WebRequest.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/ScreenCapture.h"
+#include "host/ui/UiSystem.h"
 
 namespace host {
 
@@ -19,8 +23,27 @@ HeadlessHost::HeadlessHost(double step) : step(step) {
 
 HeadlessHost::~HeadlessHost() = default;
 
+void HeadlessHost::Frame() {
+    Step(step);
+    if (ScreenCapture::Pending()) Capture();
+}
+
+void HeadlessHost::Capture() {
+    const int width = Canvas::ScreenWidth(), height = Canvas::ScreenHeight();
+    if (!offscreen || !offscreen->IsValid() || offscreen->Draw().Width() != width ||
+        offscreen->Draw().Height() != height) {
+        offscreen = std::make_unique<OffscreenTarget>(width, height);
+    }
+    if (!offscreen->IsValid()) {
+        ScreenCapture::Fulfil(nullptr);
+        return;
+    }
+    UiSystem::Draw(offscreen->Draw());
+    ScreenCapture::Fulfil(offscreen->Capture());
+}
+
 void HeadlessHost::RunFrames(long long frames) {
-    for (long long i = 0; i < frames; ++i) Step(step);
+    for (long long i = 0; i < frames; ++i) Frame();
 }
 
 long long HeadlessHost::FramesIn(double seconds) const {
@@ -36,7 +59,7 @@ void HeadlessHost::RunSeconds(double seconds) {
 bool HeadlessHost::RunUntil(const std::function<bool()>& predicate, double maxSeconds) {
     for (double elapsed = 0; elapsed < maxSeconds; elapsed += step) {
         if (predicate()) return true;
-        Step(step);
+        Frame();
         if (WebClient::ActiveCount() > 0) WebClient::Wait(0.0002);
     }
     return predicate();
@@ -46,7 +69,7 @@ bool HeadlessHost::RunUntilReal(const std::function<bool()>& predicate, double m
     auto start = std::chrono::steady_clock::now();
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < maxRealSeconds) {
         if (predicate()) return true;
-        Step(step);
+        Frame();
         // A frame that finished the job is not followed by a wait.
         if (!predicate()) WebClient::Wait(0.0005);
     }

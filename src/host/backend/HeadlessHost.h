@@ -1,13 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "host/core/Host.h"
 
 namespace host {
 
+class OffscreenTarget;
+
 // The backend for tests, benchmarks and CI: no window, a virtual clock advanced by a fixed step,
-// the HTTP pump and the headless audio device driven from the frame.
+// the HTTP pump and the headless audio device driven from the frame. Nothing is drawn unless a
+// screen capture asks for the frame: then it is drawn offscreen at the screen's size.
 class HeadlessHost : public Host {
   public:
     static constexpr double DefaultStep = 1.0 / 60.0;
@@ -28,7 +32,12 @@ class HeadlessHost : public Host {
     bool RunUntilReal(const std::function<bool()>& predicate, double maxRealSeconds = 30.0);
 
   private:
+    // One step, then the screen captures it asked for.
+    void Frame();
+    void Capture();
+
     double step;
+    std::unique_ptr<OffscreenTarget> offscreen;
 };
 
 }  // namespace host

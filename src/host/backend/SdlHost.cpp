@@ -17,6 +17,7 @@
 #include "host/ui/Canvas.h"
 #include "host/ui/InputRouter.h"
 #include "host/ui/Selectable.h"
+#include "host/ui/ScreenCapture.h"
 #include "host/ui/UiSystem.h"
 #include "host/util/DeviceInfo.h"
 
@@ -144,6 +145,7 @@ void SdlHost::Frame() {
     Step(delta);
 
     UiSystem::Draw(*renderer, options.background);
+    if (ScreenCapture::Pending()) ScreenCapture::Fulfil(renderer->ReadPixels());
     SDL_RenderPresent(sdlRenderer);
     if (pacer) pacer->EndFrame();
 }

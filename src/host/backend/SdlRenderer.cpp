@@ -244,22 +244,35 @@ const SdlRenderer::Cached* SdlRenderer::PictureEntry(const std::shared_ptr<Pictu
     std::string key = std::to_string(reinterpret_cast<uintptr_t>(picture.get()));
     auto it = pictures.find(key);
     // A different picture may reuse a freed one's address: the weak pointer tells them apart.
-    if (it != pictures.end() && (it->second.source.lock() != picture || it->second.revision != revision)) {
+    if (it != pictures.end() && it->second.source.lock() != picture) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         pictures.erase(it);
         it = pictures.end();
     }
-    if (it == pictures.end()) {
-        Cached entry{nullptr, {}, picture->Width(), picture->Height(), revision, picture, frame};
-        if (surface) {
-            entry.premultiplied = SoftwareBlit::Premultiply(*picture);
-        } else if (!(entry.texture = Upload(*picture))) {
-            return nullptr;
-        }
-        it = pictures.emplace(key, std::move(entry)).first;
+    const bool added = it == pictures.end();
+    if (added) it = pictures.emplace(key, Cached{nullptr, {}, 0, 0, revision, picture, frame}).first;
+    if ((added || it->second.revision != revision) && !Refresh(it->second, *picture, revision)) {
+        pictures.erase(it);
+        return nullptr;
     }
     it->second.lastUsed = frame;
     return &it->second;
+}
+
+bool SdlRenderer::Refresh(Cached& entry, const Picture& picture, uint64_t revision) {
+    entry.revision = revision;
+    if (surface) {
+        SoftwareBlit::Premultiply(picture, entry.premultiplied);
+    } else if (entry.texture && entry.width == picture.Width() && entry.height == picture.Height()) {
+        // Same size (a camera's next frame): new pixels into the texture it has.
+        SDL_UpdateTexture(entry.texture, nullptr, picture.Pixels().data(), picture.Width() * 4);
+    } else {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (!(entry.texture = Upload(picture))) return false;
+    }
+    entry.width = picture.Width();
+    entry.height = picture.Height();
+    return true;
 }
 
 SDL_Texture* SdlRenderer::Upload(const Picture& picture) {

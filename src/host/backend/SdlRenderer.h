@@ -51,6 +51,8 @@ class SdlRenderer : public Renderer {
     void Copy(SDL_Texture* texture, const SDL_Rect* source, const Rect& rect, bool snap = false);
     SDL_Texture* WhiteTexture();
     const Cached* PictureEntry(const std::shared_ptr<Picture>& picture, uint64_t revision);
+    // Brings a cached picture up to the picture's pixels; false when it cannot be uploaded.
+    bool Refresh(Cached& entry, const Picture& picture, uint64_t revision);
     // One piece of a picture: `source` in picture pixels onto `rect` (before the transform).
     void DrawPiece(const Cached& entry, const SDL_Rect& source, const Rect& rect, Color tint);
     const Cached* TextTexture(const TextRequest& request);

@@ -38,16 +38,16 @@ uint32_t Factor(float channel) {
 
 }  // namespace
 
-SoftwareBlit::Premultiplied SoftwareBlit::Premultiply(const Picture& picture) {
-    Premultiplied out{std::vector<uint32_t>(static_cast<size_t>(picture.Width()) * picture.Height()), picture.Width(),
-                      picture.Height()};
+void SoftwareBlit::Premultiply(const Picture& picture, Premultiplied& out) {
+    out.pixels.resize(static_cast<size_t>(picture.Width()) * picture.Height());
+    out.width = picture.Width();
+    out.height = picture.Height();
     const uint8_t* rgba = picture.Pixels().data();
     for (size_t i = 0; i < out.pixels.size(); ++i, rgba += 4) {
         const uint32_t a = rgba[3];
         const auto premultiply = [a](uint32_t c) { return (c * a + 127) / 255; };
         out.pixels[i] = a << 24 | premultiply(rgba[0]) << 16 | premultiply(rgba[1]) << 8 | premultiply(rgba[2]);
     }
-    return out;
 }
 
 bool SoftwareBlit::CanDrawInto(const SDL_Surface& surface) {

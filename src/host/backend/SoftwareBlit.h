@@ -24,7 +24,8 @@ class SoftwareBlit {
         int width = 0;
         int height = 0;
     };
-    static Premultiplied Premultiply(const Picture& picture);
+    // Fills `out` in place, so a picture that changes every frame (a camera) reuses its buffer.
+    static void Premultiply(const Picture& picture, Premultiplied& out);
     // Whether `surface` is a target this can draw into.
     static bool CanDrawInto(const SDL_Surface& surface);
 
