@@ -27,7 +27,7 @@ constexpr int kMinSampleRate = 4000;
 constexpr int kMaxSampleRate = 192000;
 // Calibrated on synthetic voices (see tools/scorer-table): the margin over the best competitor, in nats per
 // frame, that scores 50 and the one that scores 80.
-constexpr double kMarginAtHalf = -2.3;
+constexpr double kMarginAtHalf = -2.4;
 constexpr double kMarginAtEighty = -0.9;
 // Each phone against the free phone loop over its own frames: 50 and 80.
 constexpr double kPhoneGopAtHalf = -6.0;
@@ -131,8 +131,7 @@ struct PronunciationScorer::Impl {
         result.phones = ZeroScores(alternatives.front());
         const SpeechGate::Span span = SpeechGate::Find(pcm);
         if (!span.speech) return result;
-        if (NeedsVoice(alternatives) && !Voicing::Heard(pcm, span.coreBegin, span.coreEnd, kMinVoicedFrames))
-            return result;
+        if (NeedsVoice(alternatives) && !Voicing::Heard(pcm, span.begin, span.end, kMinVoicedFrames)) return result;
 
         std::vector<int16_t> speech(pcm.begin() + static_cast<std::ptrdiff_t>(span.begin),
                                     pcm.begin() + static_cast<std::ptrdiff_t>(span.end));

@@ -9,7 +9,7 @@ namespace {
 constexpr size_t kFrameSamples = 400;    // 25 ms at 16 kHz
 constexpr size_t kMarginSamples = 4000;  // 0.25 s kept around the speech
 constexpr double kAboveFloorDb = 10.0;
-constexpr size_t kMinLoudFrames = 5;
+constexpr size_t kMinLoudFrames = 3;  // 75 ms: a quick "t" is a sound too
 // The core of the speech: frames within this much of the loudest. Weaker onsets and tails around it may
 // be either speech or silence.
 constexpr double kCoreBelowPeakDb = 20.0;

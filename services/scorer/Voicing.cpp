@@ -11,8 +11,9 @@ constexpr size_t kHop = 160;     // 10 ms
 // Periods from 2 ms to 20 ms: pitches from 50 Hz (a deep voice) to 500 Hz (a small child's squeal).
 constexpr size_t kShortestPeriod = 32;
 constexpr size_t kLongestPeriod = 320;
-// YIN's normalised difference at the period; well-voiced frames lie near 0, noise near 1.
-constexpr double kVoicedBelow = 0.3;
+// YIN's normalised difference at the period; voiced frames lie near 0, noise near 1 but now and then dips
+// as low for a frame or two, which is why the voice must hold for several frames in a row.
+constexpr double kVoicedBelow = 0.35;
 
 bool IsVoiced(const int16_t* window) {
     std::array<double, kLongestPeriod + 1> difference{};
@@ -38,11 +39,11 @@ bool IsVoiced(const int16_t* window) {
 
 bool Voicing::Heard(const std::vector<int16_t>& pcm, size_t begin, size_t end, int frames) {
     end = std::min(end, pcm.size());
-    int voiced = 0;
+    int inRow = 0;
     // Speech stops early: it is only noise that is searched to the end.
-    for (size_t at = begin; at + kWindow + kLongestPeriod <= end && voiced < frames; at += kHop)
-        if (IsVoiced(&pcm[at])) ++voiced;
-    return voiced >= frames;
+    for (size_t at = begin; at + kWindow + kLongestPeriod <= end && inRow < frames; at += kHop)
+        inRow = IsVoiced(&pcm[at]) ? inRow + 1 : 0;
+    return inRow >= frames;
 }
 
 }  // namespace zibbo::services

@@ -10,7 +10,7 @@ namespace zibbo::services {
 // and voiced consonants do, hiss, rumble and other noise do not.
 class Voicing {
   public:
-    // True when at least `frames` of the 25 ms frames (every 10 ms) from begin to end are voiced.
+    // True when `frames` of the 25 ms frames (every 10 ms) from begin to end are voiced one after another.
     static bool Heard(const std::vector<int16_t>& pcm, size_t begin, size_t end, int frames);
 };
 

@@ -1,6 +1,7 @@
 // zibbo-scorer-table: scores synthetic clips with the pronunciation scorer and prints, voice by voice, how
 // often each kind of clip lands on the right side of the lesson's lines (see ScoreTable). With --calibrate
-// it also prints the margins the tuning voices' right words reach, from which the scorer's mapping is set.
+// it also prints the margins the tuning voices' right words reach, from which the scorer's mapping is set;
+// with --listed the scorer knows the tested words too, as the service does with the lessons' list.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -28,6 +29,7 @@ constexpr double kPraisedShare = 0.78;
 struct Options {
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
     bool calibrate = false;
+    bool listed = false;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -36,19 +38,23 @@ Options ParseOptions(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--calibrate") {
             options.calibrate = true;
+        } else if (arg == "--listed") {
+            options.listed = true;
         } else if (arg == "--threads" && i + 1 < argc) {
             options.threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         } else {
-            std::cerr << "usage: zibbo-scorer-table [--threads N] [--calibrate]\n";
+            std::cerr << "usage: zibbo-scorer-table [--threads N] [--calibrate] [--listed]\n";
             std::exit(2);
         }
     }
     return options;
 }
 
-// The lessons' word list without the words under test, so every tested word is one the scorer never heard of.
-std::vector<std::string> Vocabulary() {
+// The lessons' word list; unless `listed`, without the words under test, so every tested word is one the
+// scorer never heard of.
+std::vector<std::string> Vocabulary(bool listed) {
     std::vector<std::string> words = PronunciationScorer::ListedWords(ZIBBO_WORD_LIST);
+    if (listed) return words;
     const std::vector<std::string> tested = TestClips::TestedWords();
     std::erase_if(words,
                   [&](const std::string& w) { return std::find(tested.begin(), tested.end(), w) != tested.end(); });
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
     std::cerr << "synthesising clips...\n";
     TestClips clips;
     clips.Make();
-    PronunciationScorer scorer(Vocabulary());
+    PronunciationScorer scorer(Vocabulary(options.listed));
     std::cerr << "scoring " << clips.Trials().size() << " trials of " << clips.Clips().size() << " clips on "
               << options.threads << " threads...\n";
     const std::vector<PronunciationScore> scores = ScoreAll(clips, scorer, options.threads);
