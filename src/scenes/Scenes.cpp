@@ -4,10 +4,10 @@
 #include "scenes/CongratulationsScene.h"
 #include "scenes/FunnyFacesPlaceholder.h"
 #include "scenes/FunnyNoisesPlaceholder.h"
+#include "scenes/LessonScene.h"
 #include "scenes/ListenScene.h"
 #include "scenes/PhonicsIntroScene.h"
 #include "scenes/PhonicsOutroScene.h"
-#include "scenes/PhonicsPlaceholder.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void Add(const char* name, void (*build)()) {
 
 void Scenes::Register() {
     Add(PhonicsIntroScene::Name, PhonicsIntroScene::Build);
-    Add(PhonicsPlaceholder::Name, PhonicsPlaceholder::Build);
+    Add(LessonScene::Name, LessonScene::Build);
     Add(FunnyFacesPlaceholder::Name, FunnyFacesPlaceholder::Build);
     Add(FunnyNoisesPlaceholder::Name, FunnyNoisesPlaceholder::Build);
     Add(PhonicsOutroScene::Name, PhonicsOutroScene::Build);

@@ -16,6 +16,7 @@ struct Palette {
     static constexpr host::Color Sunny{1.0f, 224 / 255.0f, 150 / 255.0f, 1};         // quiet buttons
     static constexpr host::Color Hint{107 / 255.0f, 107 / 255.0f, 107 / 255.0f, 1};  // a field's placeholder
     static constexpr host::Color Error{179 / 255.0f, 38 / 255.0f, 30 / 255.0f, 1};
+    static constexpr host::Color Pass{24 / 255.0f, 120 / 255.0f, 60 / 255.0f, 1};  // a word read well enough
 
     struct TextPair {
         const char* name;
@@ -23,9 +24,11 @@ struct Palette {
         host::Color background;
     };
     static std::vector<TextPair> TextPairs() {
-        return {{"ink on cream", Ink, Cream},     {"warm on cream", Warm, Cream},
-                {"ink on paper", Ink, Paper},     {"on-action on action", OnAction, Action},
-                {"ink on sunny", Ink, Sunny},     {"hint on paper", Hint, Paper},
-                {"error on cream", Error, Cream}, {"error on paper", Error, Paper}};
+        return {{"ink on cream", Ink, Cream},       {"warm on cream", Warm, Cream},
+                {"ink on paper", Ink, Paper},       {"on-action on action", OnAction, Action},
+                {"ink on sunny", Ink, Sunny},       {"hint on paper", Hint, Paper},
+                {"error on cream", Error, Cream},   {"error on paper", Error, Paper},
+                {"action on paper", Action, Paper}, {"pass on paper", Pass, Paper},
+                {"warm on paper", Warm, Paper}};
     }
 };

@@ -1,5 +1,6 @@
 // The lesson frame as a child walks it, in one process: the title's Play, the intro dealing words from
-// the local services, the lesson and reward stand-ins, the outro completing the set, listen back.
+// the local services, the lesson (each word said back), the reward stand-in, the outro completing the
+// set, listen back.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,16 +8,23 @@
 
 #include "PlaceholderTitle.h"
 #include "accounts/UserManager.h"
+#include "host/audio/Audio.h"
+#include "host/audio/HeadlessAudioBackend.h"
 #include "host/backend/HeadlessHost.h"
+#include "host/core/HostObject.h"
 #include "host/core/SceneManager.h"
 #include "host/net/Network.h"
+#include "host/ui/HoldButton.h"
 #include "host/ui/UiDriver.h"
+#include "host/ui/UiSystem.h"
 #include "host/util/BuildSettings.h"
 #include "host/util/Paths.h"
 #include "host/util/Prefs.h"
 #include "lesson/intro/PhonicsIntro.h"
+#include "lesson/phonics/PhonicsScene.h"
 #include "scenes/Scenes.h"
 #include "support/LocalServices.h"
+#include "support/SpeechFixture.h"
 #include "support/TempDir.h"
 #include "ui/SceneLoader.h"
 
@@ -30,6 +38,8 @@ class JourneyTest : public ::testing::Test {
         UserManager::ResetState();
         PhonicsIntro::currentSet = nullptr;
         host::BuildSettings::Set("wordContentUrl", services.BaseUrl() + "words/content");
+        host::BuildSettings::Set("makerUrl", services.MakerUrl());
+        host::BuildSettings::Set("assessmentUrl", services.AssessmentUrl());
         host::Network::SetForcedReachability(host::NetworkReachability::ViaLocalArea);
         PlaceholderTitle::Register();
         Scenes::Register();
@@ -45,6 +55,35 @@ class JourneyTest : public ::testing::Test {
         return host.RunUntilReal(
             [&] { return host::SceneManager::ActiveSceneName() == scene && !SceneLoader::instance->IsFading(); },
             realSeconds);
+    }
+
+    // The lesson as the child plays it: Next after each phonic, and each word said back while the
+    // record button is held (again after a retry), until the lesson moves on to its reward. The
+    // first profile has no token at the service, so every word moves on after its retry.
+    void SayEveryWord() {
+        constexpr const char* next = "LessonCanvas/LessonArea/Board/Next";
+        constexpr const char* record = "LessonCanvas/LessonArea/Board/RecordButton";
+        auto armed = [&] {
+            auto* button = host::UiSystem::Find(record);
+            return host::UiDriver::IsVisible(record) && button->GetComponent<host::HoldButton>()->IsInteractable();
+        };
+        while (host::SceneManager::ActiveSceneName() == "Phonics" && !HasFailure()) {
+            ASSERT_TRUE(host.RunUntilReal(
+                [&] { return host::SceneManager::ActiveSceneName() != "Phonics" || host::UiDriver::IsVisible(next) || armed(); },
+                60));
+            if (host::UiDriver::IsVisible(next)) {
+                ASSERT_TRUE(host::UiDriver::Click(next));
+                host.RunFrames(1);
+            } else if (armed()) {
+                const auto* lesson = host::HostObject::FindObjectsOfType<PhonicsScene>().front();
+                const auto& word = PhonicsIntro::currentSet->words[static_cast<size_t>(lesson->PhonicIndex())];
+                using zibbo::testsupport::SpeechFixture;
+                ASSERT_TRUE(host::UiDriver::Press(record));
+                host::Audio::Headless()->Speak(SpeechFixture::ToFloat(SpeechFixture::Spoken(word->Text())), 16000);
+                host.RunSeconds(1.6);
+                ASSERT_TRUE(host::UiDriver::Release(record));
+            }
+        }
     }
 
     zibbo::testsupport::TempDir dir{"zibbo-journey", zibbo::testsupport::TempEnvironment::Redirect};
@@ -65,7 +104,7 @@ TEST_F(JourneyTest, PlayLeadsThroughTheIntroLessonRewardAndOutroToListen) {
     ASSERT_TRUE(Reach("Phonics"));
     ASSERT_TRUE(PhonicsIntro::currentSet && PhonicsIntro::currentSet->WordsLoaded());
     EXPECT_EQ(PhonicsIntro::currentSet->id, set);
-    ASSERT_TRUE(host::UiDriver::Click("PlaceholderCanvas/Next"));
+    SayEveryWord();
     ASSERT_TRUE(Reach("FunnyFaces"));
     ASSERT_TRUE(host::UiDriver::Click("PlaceholderCanvas/Next"));
     ASSERT_TRUE(Reach("PhonicsOutro"));

@@ -1,0 +1,10 @@
+#pragma once
+
+// "Phonics", the lesson: Zibbo on his stage at the left; to the right the progress row along the
+// top with the score beside it, the phonic card (with its replay button) or the word card with its
+// picture in the middle, and the big record button (or Next) beside the card.
+class LessonScene {
+  public:
+    static constexpr const char* Name = "Phonics";
+    static void Build();
+};
