@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "AppOptions.h"
-#include "PlaceholderTitle.h"
 #include "StartupCheck.h"
 #include "StartupReport.h"
 #include "assessment/KrelbyManager.h"
@@ -32,6 +31,7 @@
 #include "host/util/ServiceProcess.h"
 #include "host/util/TempFolder.h"
 #include "scenes/Scenes.h"
+#include "scenes/TitleScene.h"
 
 namespace {
 
@@ -95,9 +95,8 @@ void CreateStartup() {
 
 void LoadFirstScene() {
     CreateStartup();
-    PlaceholderTitle::Register();
     Scenes::Register();
-    host::SceneManager::LoadScene(PlaceholderTitle::SceneName);
+    host::SceneManager::LoadScene(TitleScene::Name);
 }
 
 // Writes the picture as PNG; says why it could not, or "".

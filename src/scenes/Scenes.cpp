@@ -6,6 +6,7 @@
 #include "scenes/FunnyNoisesPlaceholder.h"
 #include "scenes/LessonScene.h"
 #include "scenes/ListenScene.h"
+#include "scenes/TitleScene.h"
 #include "scenes/PhonicsIntroScene.h"
 #include "scenes/PhonicsOutroScene.h"
 
@@ -18,6 +19,7 @@ void Add(const char* name, void (*build)()) {
 }  // namespace
 
 void Scenes::Register() {
+    Add(TitleScene::Name, TitleScene::Build);
     Add(PhonicsIntroScene::Name, PhonicsIntroScene::Build);
     Add(LessonScene::Name, LessonScene::Build);
     Add(FunnyFacesPlaceholder::Name, FunnyFacesPlaceholder::Build);

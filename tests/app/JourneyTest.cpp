@@ -1,12 +1,11 @@
-// The lesson frame as a child walks it, in one process: the title's Play, the intro dealing words from
-// the local services, the lesson (each word said back), the reward stand-in, the outro completing the
-// set, listen back.
+// The journey as a child walks it, in one process: a profile chosen on the title and its Play, the intro
+// dealing words from the local services, the lesson (each word said back), the reward stand-in, the
+// outro completing the set, listen back and home again.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "PlaceholderTitle.h"
 #include "accounts/UserManager.h"
 #include "host/audio/Audio.h"
 #include "host/audio/HeadlessAudioBackend.h"
@@ -23,6 +22,7 @@
 #include "lesson/intro/PhonicsIntro.h"
 #include "lesson/phonics/PhonicsScene.h"
 #include "scenes/Scenes.h"
+#include "scenes/TitleScene.h"
 #include "support/LocalServices.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
@@ -41,8 +41,9 @@ class JourneyTest : public ::testing::Test {
         host::BuildSettings::Set("makerUrl", services.MakerUrl());
         host::BuildSettings::Set("assessmentUrl", services.AssessmentUrl());
         host::Network::SetForcedReachability(host::NetworkReachability::ViaLocalArea);
-        PlaceholderTitle::Register();
         Scenes::Register();
+        UserManager::AddUser("Mia", "");
+        UserManager::AddUser("Leo", "");
     }
     ~JourneyTest() override {
         host::Network::SetForcedReachability(std::nullopt);
@@ -91,14 +92,15 @@ class JourneyTest : public ::testing::Test {
     host::HeadlessHost host;
 };
 
-TEST_F(JourneyTest, PlayLeadsThroughTheIntroLessonRewardAndOutroToListen) {
-    host::SceneManager::LoadScene(PlaceholderTitle::SceneName);
+TEST_F(JourneyTest, AChosenChildPlaysThroughTheIntroLessonRewardAndOutroToListenAndHome) {
+    host::SceneManager::LoadScene(TitleScene::Name);
     host.RunFrames(2);
+    ASSERT_TRUE(host::UiDriver::Click("TitleCanvas/Column/UserButton"));
+    ASSERT_TRUE(host::UiDriver::Click("TitleCanvas/Column/UserList/List/Viewport/Content/User1"));
     ASSERT_TRUE(host::UiDriver::Click("TitleCanvas/Column/Play"));
     ASSERT_TRUE(Reach("PhonicsIntro"));
     const auto child = UserManager::CurrentUser();
-    ASSERT_TRUE(child) << "Play made a first profile";
-    EXPECT_EQ(child->UserName(), PlaceholderTitle::FirstProfileName);
+    ASSERT_EQ(child->UserName(), "Leo");
     const SetId set = child->CurrentSet();
 
     ASSERT_TRUE(Reach("Phonics"));
@@ -116,7 +118,10 @@ TEST_F(JourneyTest, PlayLeadsThroughTheIntroLessonRewardAndOutroToListen) {
     host.RunSeconds(0.5);
     host::UiDriver::PressKey(host::Key::Escape);
     host.RunSeconds(0.5);
-    ASSERT_TRUE(host::UiDriver::Click("ListenCanvas/Screen/Gallery/Next"));
+    ASSERT_TRUE(host::UiDriver::Click("ListenCanvas/Screen/Gallery/Home"));
+    ASSERT_TRUE(Reach("Title"));
+    EXPECT_TRUE(host::UiDriver::Expect("TitleCanvas/Column/UserButton", "Leo"));
+    ASSERT_TRUE(host::UiDriver::Click("TitleCanvas/Column/Play"));
     EXPECT_TRUE(Reach("PhonicsIntro"));
 }
 

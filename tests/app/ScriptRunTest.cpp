@@ -26,24 +26,24 @@ class ScriptRunTest : public ::testing::Test {
     TempDir dir{"zibbo-script-run", TempEnvironment::Redirect};
 };
 
-// Through the title's about view and back, then on to the set intro, checking what each shows and
-// taking a picture of each.
+// The grown-ups' button opens the parent gate, the back key closes it, and Play with nobody to play
+// as opens the list of children; each screen is checked and pictured.
 TEST_F(ScriptRunTest, AScriptClicksThroughTwoScreensHeadless) {
     const std::string file = Script(
         "wait-for TitleCanvas/Column/Play\n"
-        "click TitleCanvas/AboutButton\n"
-        "wait-for TitleCanvas/About/Panel/Column/Close 2\n"
-        "expect TitleCanvas/About/Panel/Column/Heading About Zibbo Phonics\n"
-        "screenshot about.png\n"
+        "click TitleCanvas/GrownUps\n"
+        "wait-for ParentGate/Panel/Card/Key1 2\n"
+        "expect ParentGate/Panel/Card/Heading For grown-ups\n"
+        "screenshot gate.png\n"
         "key back\n"
         "wait 0.1\n"
         "click TitleCanvas/Column/Play\n"
-        "expect TitleCanvas/Column/Play Let's go!\n"
-        "wait-for IntroCanvas/SetFrame/Board/Card0 5\n"
-        "screenshot intro.png\n");
+        "wait-for TitleCanvas/Column/UserList/AddUser 2\n"
+        "expect TitleCanvas/Column/UserButton Who is playing?\n"
+        "screenshot list.png\n");
     std::string output;
     ASSERT_EQ(RunApp({"--headless", "--script", file}, &output), 0) << output;
-    for (const char* name : {"about.png", "intro.png"}) {
+    for (const char* name : {"gate.png", "list.png"}) {
         auto picture = host::Picture::Load(dir.Path() + "/" + name);
         ASSERT_TRUE(picture) << name << "\n" << output;
         EXPECT_EQ(picture->Width(), 1280);
@@ -53,13 +53,14 @@ TEST_F(ScriptRunTest, AScriptClicksThroughTwoScreensHeadless) {
 
 TEST_F(ScriptRunTest, AFailingLineEndsTheRunWithItsNumberAndReason) {
     const std::string file = Script(
-        "wait-for TitleCanvas/Column/Play\nexpect TitleCanvas/Column/Play Stop\n"
-        "click TitleCanvas/Column/Play\n");
+        "wait-for TitleCanvas/Column/Play\nexpect TitleCanvas/Column/UserButton Stop\n"
+        "screenshot after.png\n");
     std::string output;
     EXPECT_EQ(RunApp({"--headless", "--script", file}, &output), 1);
-    EXPECT_NE(output.find("line 2: \"TitleCanvas/Column/Play\" shows \"Play\", not \"Stop\""), std::string::npos)
+    EXPECT_NE(output.find("line 2: \"TitleCanvas/Column/UserButton\" shows \"Who is playing?\", not \"Stop\""),
+              std::string::npos)
         << output;
-    EXPECT_EQ(output.find("Title: Play pressed"), std::string::npos) << "a line after the failure ran";
+    EXPECT_FALSE(fs::exists(dir.Path() + "/after.png")) << "a line after the failure ran";
 }
 
 TEST_F(ScriptRunTest, AWrongLineIsReportedBeforeAnythingRuns) {
@@ -72,8 +73,8 @@ TEST_F(ScriptRunTest, AWrongLineIsReportedBeforeAnythingRuns) {
 TEST_F(ScriptRunTest, ListWidgetsPrintsThePathsOfTheScreenShown) {
     std::string output;
     ASSERT_EQ(RunApp({"--list-widgets"}, &output), 0) << output;
-    EXPECT_NE(output.find("TitleCanvas/Column/Play  Button \"Play\"\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("TitleCanvas/AboutButton  Button \"About\"\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("TitleCanvas/Column/Play  Button\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("TitleCanvas/GrownUps  Button \"Grown-ups\"\n"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ void InputRouter::MovePressed(Pointer& pointer, Vec2 screenPoint) {
 }
 
 void InputRouter::Hover(Selectable* now) {
+    // A control found before a click may have been hidden by it (a list that closes on a choice);
+    // a hidden one is never hovered, as it would not be forgotten when it goes.
+    if (now && !now->IsActiveAndEnabled()) now = nullptr;
     if (now == hovered) return;
     if (hovered) hovered->SetHovered(false);
     hovered = now;

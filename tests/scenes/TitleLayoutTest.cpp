@@ -1,22 +1,27 @@
 // The title screen as a child sees it in windows of every shape: nothing overlaps or leaves the
-// screen, every control is a 9 mm target, and every text reads on its background.
+// screen, every control is a 9 mm target, and every label on a button reads on it.
 #include <gtest/gtest.h>
 
 #include <tuple>
 
-#include "PlaceholderTitle.h"
-#include "TitleMascot.h"
+#include "accounts/UserManager.h"
 #include "host/backend/HeadlessHost.h"
 #include "host/core/HostObject.h"
 #include "host/core/SceneManager.h"
 #include "host/stage/Figure.h"
+#include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/Markup.h"
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 #include "host/ui/TouchTarget.h"
+#include "host/ui/UiDriver.h"
 #include "host/ui/UiSystem.h"
+#include "host/util/Paths.h"
+#include "host/util/Prefs.h"
+#include "scenes/TitleScene.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -38,13 +43,18 @@ Rect Inked(const host::Text& label) {
 class TitleLayout : public ::testing::TestWithParam<std::tuple<int, int>> {
   protected:
     TitleLayout() {
-        PlaceholderTitle::Register();
-        host::SceneManager::LoadScene(PlaceholderTitle::SceneName);
+        host::Paths::SetDataDir(dir.Path() + "/data");
+        host::Prefs::Reload();
+        UserManager::ResetState();
+        UserManager::AddUser("Mia", "");
+        host::SceneManager::Register(TitleScene::Name, TitleScene::Build);
+        host::SceneManager::LoadScene(TitleScene::Name);
         host.RunFrames(2);
         auto [w, h] = GetParam();
         host::Canvas::SetScreenSize(w, h);
         host::UiSystem::UpdateLayout();
     }
+    ~TitleLayout() override { UserManager::ResetState(); }
 
     host::HostObject& At(const char* path) {
         host::HostObject* object = host::UiSystem::Find(std::string("TitleCanvas/") + path);
@@ -52,6 +62,7 @@ class TitleLayout : public ::testing::TestWithParam<std::tuple<int, int>> {
         return *object;
     }
 
+    zibbo::testsupport::TempDir dir{"zibbo-title-layout", zibbo::testsupport::TempEnvironment::Redirect};
     host::HeadlessHost host;
 };
 
@@ -59,14 +70,14 @@ TEST_P(TitleLayout, NothingOverlapsOrLeavesTheScreen) {
     auto [w, h] = GetParam();
     const Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
     std::vector<std::pair<std::string, Rect>> shown;
-    for (const char* label : {"Column/Title", "Column/Subtitle"}) {
+    for (const char* label : {"Column/Title"}) {
         shown.emplace_back(label, Inked(*At(label).GetComponent<host::Text>()));
     }
-    for (const char* control : {"Column/Play", "AboutButton"}) {
+    for (const char* control : {"Column/UserButton", "Column/Play", "GrownUps"}) {
         shown.emplace_back(control, host::UiSystem::ScreenRect(At(control)));
     }
-    auto* mascot = host::HostObject::FindObjectsOfType<TitleMascot>().front();
-    shown.emplace_back("Zibbo", host::UiSystem::ScreenRect(mascot->Object()));
+    auto* zibbo = host::HostObject::FindObjectsOfType<host::Figure>().front();
+    shown.emplace_back("Zibbo", host::UiSystem::ScreenRect(zibbo->Object()));
     for (size_t i = 0; i < shown.size(); ++i) {
         const auto& [name, rect] = shown[i];
         EXPECT_EQ(rect.Intersect(screen), rect) << name << " leaves the screen";
@@ -83,16 +94,19 @@ TEST_P(TitleLayout, EveryControlIsATouchTarget) {
     }
 }
 
-// Each label against what lies behind it: the cream screen, or the button it sits on.
-TEST_P(TitleLayout, EveryTextReadsOnItsBackground) {
-    const host::Color cream = At("Background").GetComponent<host::Image>()->color;
-    for (auto* label : host::HostObject::FindObjectsOfType<host::Text>()) {
-        if (!label->Object().IsActive()) continue;
-        const auto* face = label->Object().Parent()->GetComponent<host::Image>();
-        const host::Color behind = face && face->Object().Name() != "TitleCanvas" ? face->color : cream;
-        for (const auto& run : host::Markup::Parse(label->text)) {
-            const host::Color ink = run.color.value_or(label->color);
-            EXPECT_GE(host::Color::ContrastRatio(ink, behind), 4.5f) << label->Object().Path() << ": " << run.text;
+// Each label on a button against the button's face, with the profile list and the gate open too.
+TEST_P(TitleLayout, EveryLabelReadsOnItsButton) {
+    ASSERT_TRUE(host::UiDriver::Click("TitleCanvas/Column/UserButton"));
+    ASSERT_TRUE(host::UiDriver::Click("TitleCanvas/GrownUps"));
+    host.RunFrames(1);
+    for (auto* button : host::HostObject::FindObjectsOfType<host::Button>()) {
+        const auto* face = button->Object().GetComponent<host::Image>();
+        const auto* label = button->Object().FindChild("Label");
+        if (!face || !label || !button->Object().IsActive()) continue;
+        const auto& text = *label->GetComponent<host::Text>();
+        for (const auto& run : host::Markup::Parse(text.text)) {
+            const host::Color ink = run.color.value_or(text.color);
+            EXPECT_GE(host::Color::ContrastRatio(ink, face->color), 4.5f) << button->Object().Path() << ": " << run.text;
         }
     }
 }

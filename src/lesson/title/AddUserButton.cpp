@@ -1,0 +1,7 @@
+#include "lesson/title/AddUserButton.h"
+
+#include "host/core/HostObject.h"
+
+void AddUserButton::OnPress() {
+    if (addUserPanel) addUserPanel->SetActive(true);
+}

@@ -1,0 +1,110 @@
+#include "scenes/TitlePanels.h"
+
+#include <string>
+#include <vector>
+
+#include "accounts/CheckInput.h"
+#include "accounts/NewUserButton.h"
+#include "host/core/HostObject.h"
+#include "host/ui/Button.h"
+#include "host/ui/Dropdown.h"
+#include "host/ui/Image.h"
+#include "host/ui/InputField.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
+#include "host/ui/UiFactory.h"
+#include "lesson/title/TitleScreen.h"
+#include "scenes/SceneArt.h"
+#include "ui/Palette.h"
+
+namespace {
+
+using host::Vec2;
+
+const std::vector<std::string> kAges = {"How old?", "3 or younger", "4", "5", "6", "7", "8 or older"};
+
+// A card over the dimmed screen; its children are placed by `top`, their distance below its top.
+host::Image& AddCard(host::HostObject& root, const std::string& name, Vec2 size) {
+    host::Image& dim = host::UiFactory::CreateImage(root, name, host::Color{0, 0, 0, 0.45f});
+    dim.Rect().Stretch();
+    host::Image& card = host::UiFactory::CreateImage(dim.Object(), "Card", Palette::Paper);
+    card.Rect().Anchor({0.5f, 0.5f}, {0, 0}, size);
+    dim.Object().SetActive(false);
+    return card;
+}
+
+host::Text& AddText(host::Image& card, const std::string& name, const std::string& text, float size, float top,
+                    float height) {
+    host::Text& label = SceneArt::AddLabel(card.Object(), name, text, size, {0.5f, 1}, {0, -top},
+                                           {card.Rect().sizeDelta.x - 80, height});
+    label.Rect().pivot = {0.5f, 1};
+    return label;
+}
+
+template <typename T>
+T& Place(T& widget, float top, Vec2 size, float x = 0) {
+    widget.Object().template GetComponent<host::RectTransform>()->Anchor({0.5f, 1}, {x, -top}, size);
+    return widget;
+}
+
+host::Button& AddButton(host::Image& card, const std::string& name, const std::string& text, host::Color color,
+                        host::Color ink, float top, float x) {
+    host::Button& button = Place(host::UiFactory::CreateButton(card.Object(), name, text, color), top, {300, 96}, x);
+    button.Object().FindChild("Label")->GetComponent<host::Text>()->color = ink;
+    return button;
+}
+
+void AddClose(host::Image& card, float top, float x) {
+    host::HostObject& panel = *card.Object().Parent();
+    AddButton(card, "Close", "Close", Palette::Sunny, Palette::Ink, top, x).onClick.Subscribe([&panel] {
+        panel.SetActive(false);
+    });
+}
+
+}  // namespace
+
+host::HostObject& TitlePanels::AddNewChildForm(host::HostObject& root, TitleScreen& title) {
+    host::Image& card = AddCard(root, "CreateUser", {900, 620});
+    AddText(card, "Heading", "<b>A new child</b>", 56, 40, 80);
+    AddText(card, "NameLabel", "First name (letters and digits)", 34, 140, 50).alignment = host::TextAnchor::MiddleLeft;
+    host::InputField& name = Place(host::UiFactory::CreateInputField(card.Object(), "Name", "Name"), 195, {780, 90});
+    host::Dropdown& age = Place(host::UiFactory::CreateDropdown(card.Object(), "Age", kAges), 310, {780, 90});
+    host::Text& message = AddText(card, "Message", "", 32, 420, 50);
+    message.color = Palette::Error;
+    host::Button& add = AddButton(card, "Add", "Add child", Palette::Action, Palette::OnAction, 490, 170);
+    AddClose(card, 490, -170);
+
+    auto& check = card.Object().AddComponent<CheckInput>();
+    check.validatedInputs = {{&name, FieldType::Alphanumeric}};
+    check.validateDropdown = true;
+    check.dropdown = &age;
+    check.interactionTargets = {{&add, false, nullptr}};
+    name.onValueChanged.Subscribe([&check](const std::string&) { check.ValidateInput(); });
+    age.onValueChanged.Subscribe([&check](int) { check.DropdownSelectionChanged(); });
+    check.SetTargetInteractability(false);
+
+    auto& submit = add.Object().AddComponent<NewUserButton>();
+    submit.userNameField = &name;
+    submit.ageDropdown = &age;
+    submit.errorMessage = &message;
+    add.onClick.Subscribe([&submit] { submit.CreateUser(); });
+    title.createUserPanel = card.Object().Parent();
+    return *card.Object().Parent();
+}
+
+host::HostObject& TitlePanels::AddPrivacyPolicy(host::HostObject& root) {
+    host::Image& card = AddCard(root, "PrivacyPolicy", {1300, 720});
+    AddText(card, "Heading", "<b>For grown-ups: what Zibbo Phonics keeps</b>", 52, 40, 80);
+    host::Text& text = AddText(
+        card, "Text",
+        "Each child's first name, progress and latest recordings stay on this device. A recording is sent to the "
+        "speech service only to score how it sounds, and that copy is deleted once it is scored. The password is kept "
+        "as the device keeps secrets.\n\n"
+        "Word pictures: Twemoji by Twitter, Inc. and other contributors, licensed under CC-BY 4.0. Text is set in "
+        "Andika by SIL International.",
+        34, 140, 420);
+    text.wrap = true;
+    text.alignment = host::TextAnchor::UpperLeft;
+    AddClose(card, 590, 0);
+    return *card.Object().Parent();
+}

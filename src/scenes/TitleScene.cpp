@@ -1,0 +1,127 @@
+#include "scenes/TitleScene.h"
+
+#include "content/PackagedMedia.h"
+#include "host/anim/Animator.h"
+#include "host/audio/AudioSource.h"
+#include "host/core/HostObject.h"
+#include "host/ui/Button.h"
+#include "host/ui/Image.h"
+#include "host/ui/LayoutElement.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/ScrollRect.h"
+#include "host/ui/Text.h"
+#include "host/ui/UiFactory.h"
+#include "lesson/title/AddUserButton.h"
+#include "lesson/title/ParentGateManager.h"
+#include "lesson/title/SelectUserButton.h"
+#include "lesson/title/TitleScreen.h"
+#include "scenes/MascotStage.h"
+#include "scenes/ParentGatePanel.h"
+#include "scenes/PersistentManagers.h"
+#include "scenes/SceneArt.h"
+#include "scenes/TitlePanels.h"
+#include "ui/Palette.h"
+
+namespace {
+
+using host::Vec2;
+
+constexpr float kZibboShare = 0.32f;  // of the screen's width, on the left
+constexpr float kPlaySize = 300;
+constexpr Vec2 kListSize{640, 560};
+constexpr float kRowHeight = 100;
+
+host::Text& LabelOf(host::Button& button) {
+    return *button.Object().FindChild("Label")->GetComponent<host::Text>();
+}
+
+// A child's name on a white pill; pressing it chooses that child.
+host::HostObject& AddProfileRow(host::HostObject& content) {
+    host::Button& row = host::UiFactory::CreateButton(content, "User", "", Palette::Sunny);
+    row.Object().GetComponent<host::LayoutElement>()->preferredSize = {0, kRowHeight};
+    LabelOf(row).fontSize = 52;
+    LabelOf(row).color = Palette::Ink;
+    auto& choice = row.Object().AddComponent<SelectUserButton>();
+    row.onClick.Subscribe([&choice] { choice.SelectUser(); });
+    return row.Object();
+}
+
+// Opens below the name button: every child of the device, however many, then the new child button.
+void AddProfileList(host::HostObject& column, TitleScreen& title, host::HostObject& form) {
+    host::Image& card = host::UiFactory::CreateImage(column, "UserList", Palette::Paper);
+    card.Rect().Anchor({0.5f, 0.56f}, {0, 0}, kListSize);
+    card.Rect().pivot = {0.5f, 1};
+    host::ScrollRect& list = host::UiFactory::CreateScrollView(card.Object(), "List", Palette::Paper);
+    auto& place = *list.Object().GetComponent<host::RectTransform>();
+    place.Stretch(20);
+    place.sizeDelta.y -= 130;
+    place.anchoredPosition.y = 65;
+    title.userList = &card.Object();
+    title.userListContent = list.content;
+    title.userButtonHeight = kRowHeight;
+    title.userButtonTemplate = AddProfileRow;
+
+    host::Button& add = host::UiFactory::CreateButton(card.Object(), "AddUser", "+  New child", Palette::Action);
+    add.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 20}, {kListSize.x - 40, 100});
+    LabelOf(add).color = Palette::OnAction;
+    LabelOf(add).fontSize = 44;
+    auto& adding = add.Object().AddComponent<AddUserButton>();
+    adding.addUserPanel = &form;
+    add.onClick.Subscribe([&title, &adding] { title.ThroughParentGate([&adding] { adding.OnPress(); }); });
+    title.addUserButton = &add.Object();
+}
+
+void AddPlayButton(host::HostObject& column, TitleScreen& title) {
+    host::Button& play = SceneArt::AddRoundButton(column, "Play", "arrow", Palette::Action, kPlaySize);
+    auto& place = *play.Object().GetComponent<host::RectTransform>();
+    place.Anchor({0.5f, 0.3f}, {0, 0}, {kPlaySize, kPlaySize});
+    place.pivot = {0.5f, 0.5f};
+    auto& pulse = play.Object().AddComponent<host::Animator>();
+    pulse.Load(TitleScene::PlayController);
+    title.playButtonAnimator = &pulse;
+    play.onClick.Subscribe([&title] { title.LoadScene(TitleScene::IntroScene); });
+}
+
+void AddNameButton(host::HostObject& column, TitleScreen& title) {
+    host::Button& name = host::UiFactory::CreateButton(column, "UserButton", "", Palette::Sunny);
+    name.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0.62f}, {0, 0}, {620, 120});
+    LabelOf(name).fontSize = 64;
+    LabelOf(name).fontStyle = host::FontStyle::Bold;
+    LabelOf(name).color = Palette::Ink;
+    title.userName = &LabelOf(name);
+    name.onClick.Subscribe([&title] { title.UserButton(); });
+}
+
+void AddGrownUps(host::HostObject& root, TitleScreen& title) {
+    host::Button& grownUps = host::UiFactory::CreateButton(root, "GrownUps", "Grown-ups", Palette::Sunny);
+    grownUps.Object().GetComponent<host::RectTransform>()->Anchor({1, 1}, {-40, -40}, {260, 84});
+    LabelOf(grownUps).color = Palette::Ink;
+    grownUps.onClick.Subscribe([&title] {
+        title.ThroughParentGate([&title] { title.privacyPolicyPanel->SetActive(true); });
+    });
+}
+
+}  // namespace
+
+void TitleScene::Build() {
+    PersistentManagers::Ensure();
+    host::HostObject& root = SceneArt::CreateCanvas("TitleCanvas");
+    host::HostObject& left = SceneArt::AddColumn(root, "ZibboArea", 0, kZibboShare);
+    MascotStage::Create(SceneArt::AddBox(left, "ZibboBox", {0.5f, 0}, {600, 1000}), {0.5f, 0.1f}, 600, "wiggle");
+
+    auto& music = root.AddComponent<host::AudioSource>();
+    music.SetClip(PackagedMedia::Clip(Music));
+    auto& title = root.AddComponent<TitleScreen>();
+    title.musicSource = &music;
+    host::HostObject& column = SceneArt::AddColumn(root, "Column", kZibboShare, 1);
+    SceneArt::AddLabel(column, "Title", "<b>Zibbo Phonics</b>", 120, {0.5f, 0.77f}, {0, 0}, {1000, 160})
+        .Rect()
+        .pivot = {0.5f, 0.5f};
+    AddNameButton(column, title);
+    AddPlayButton(column, title);
+    AddGrownUps(root, title);
+    // The panels above everything else of the scene, the gate above them.
+    AddProfileList(column, title, TitlePanels::AddNewChildForm(root, title));
+    title.privacyPolicyPanel = &TitlePanels::AddPrivacyPolicy(root);
+    title.ageGatePanel = ParentGatePanel::Create().panelObj;
+}
