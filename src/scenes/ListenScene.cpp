@@ -28,7 +28,7 @@ namespace {
 using host::Vec2;
 
 constexpr float kZibboShare = 0.3f;  // of the screen's width, on the left
-constexpr Vec2 kSetSize{300, 175};
+constexpr Vec2 kSetSize{300, 192};  // the card below a strip for the completed star
 constexpr Vec2 kCardSize{290, 340};
 constexpr float kRoundButton = 180;
 constexpr int kSetCount = 7;
@@ -53,7 +53,7 @@ host::HostObject& AddPanel(host::HostObject& parent, const std::string& name) {
 void AddNextSetToggle(host::HostObject& setButton, int setId) {
     host::Image& face = SceneArt::AddPicture(setButton, "Next", "circle");
     face.raycastTarget = true;
-    face.Rect().Anchor({0, 1}, {-18, 26}, {84, 84});
+    face.Rect().Anchor({0, 1}, {-18, 8}, {84, 84});
     host::Image& faint = SceneArt::AddPicture(face.Object(), "Star", "star");
     faint.Rect().Anchor({0.5f, 0.5f}, {0, 3}, {60, 60});
     faint.color = host::Color{1, 1, 1, 0.3f};  // a star to choose, shown bright once chosen
@@ -77,9 +77,9 @@ void AddSetButton(host::HostObject& sets, int k, int setId) {
     face.Rect().Anchor({0.5f, 0.5f}, {column * (kSetSize.x + 30), top ? 125.0f : -125.0f}, kSetSize);
     face.Rect().pivot = {0.5f, 0.5f};
     for (int i = 0; i < 6; ++i) {
-        const Vec2 at{84 * static_cast<float>(i % 3 - 1), i < 3 ? 36.0f : -36.0f};
+        const Vec2 at{84 * static_cast<float>(i % 3 - 1), i < 3 ? 16.0f : -48.0f};
         host::Text& label = SceneArt::AddLabel(face.Object(), "Phonic" + std::to_string(i), "", 52, {0.5f, 0.5f}, at,
-                                               {84, 68});
+                                               {84, 60});
         label.fontStyle = host::FontStyle::Bold;
         label.wrap = false;
     }
@@ -140,10 +140,10 @@ void AddSetPanel(host::HostObject& screen, ListenBack& listen) {
     listen.setPanel = &panel;
     host::HostObject& board = SceneArt::AddBox(panel, "Words", {0.5f, 0.6f}, {1040, 760});
     for (int i = 0; i < 6; ++i) AddWord(board, i, listen);
-    host::Button& back = AddRoundButton(panel, "Back", "arrow", Palette::Warm, {0.3f, 0.12f});
+    host::Button& back = AddRoundButton(panel, "Back", "arrow", Palette::Warm, {0.36f, 0.12f});
     back.Object().FindChild("Icon")->GetComponent<host::RectTransform>()->rotation = 180;
     back.onClick.Subscribe([&listen] { listen.BackButton(); });
-    host::Button& all = AddRoundButton(panel, "PlayAll", "speaker", Palette::Action, {0.6f, 0.12f});
+    host::Button& all = AddRoundButton(panel, "PlayAll", "speaker", Palette::Action, {0.64f, 0.12f});
     all.Object().FindChild("Icon")->GetComponent<host::RectTransform>()->localScale = {0.85f, 0.85f};
     all.onClick.Subscribe([&listen] { listen.PlaySet(); });
     panel.SetActive(false);
