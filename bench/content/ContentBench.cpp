@@ -168,38 +168,62 @@ void BM_LoadPackagedDefaultWords(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPackagedDefaultWords)->Unit(benchmark::kMillisecond);
 
-// Speech for a short word through the local services: request, synthesis, MP3 encoding, JSON,
-// temporary file and MP3 decoding. "fresh" speaks a different word each time (the service
-// synthesises), "cached" the same word (the service answers from its cache).
-void SpeechRoundTrip(benchmark::State& state, bool fresh) {
-    BenchHost bench;
-    zibbo::testsupport::LocalServices services;
-    Quorvel::QVSettings::SetQuorvelURL(services.MakerUrl());
-    auto words = ShippedWords();
-    int answers = 0;
-    bool failed = false;
-    TTSManager::OnClipDownloaded.Subscribe([&](const auto&, const auto&) { ++answers; });
-    TTSManager::OnClipDownloadFailed.Subscribe([&] {
-        failed = true;
-        ++answers;
-    });
-    size_t next = 0;
-    for (auto _ : state) {
-        int before = answers;
-        const auto& text = words[fresh ? next++ % words.size() : 0].first;
-        TTSManager::DownloadAudio(text, Quorvel::Locale::EN);
+// Speech for short words through the local services, as the app asks for it: request, synthesis,
+// MP3 encoding, JSON, temporary file and MP3 decoding, or whatever part of it the caches save.
+class SpeechRoundTrip {
+  public:
+    SpeechRoundTrip() {
+        Quorvel::QVSettings::SetQuorvelURL(services.MakerUrl());
+        TTSManager::OnClipDownloaded.Subscribe([this](const auto&, const auto&) { ++answers; });
+        TTSManager::OnClipDownloadFailed.Subscribe([this] {
+            failed = true;
+            ++answers;
+        });
+    }
+    // Speaks the next of the first `count` shipped words, round and round.
+    void SpeakNext(size_t count) {
+        const int before = answers;
+        TTSManager::DownloadAudio(words[next++ % count].first, Quorvel::Locale::EN);
         bench.host.RunUntilReal([&] { return answers > before; }, 20);
     }
-    if (failed) state.SkipWithError("a speech download failed");
-}
+    bool Failed() const { return failed; }
+    size_t WordCount() const { return words.size(); }
+
+  private:
+    BenchHost bench;
+    zibbo::testsupport::LocalServices services;
+    std::vector<std::pair<std::string, std::vector<std::string>>> words = ShippedWords();
+    size_t next = 0;
+    int answers = 0;
+    bool failed = false;
+};
+
+// A different word each time: the service synthesises it.
 void BM_SpeechRoundTripFresh(benchmark::State& state) {
-    SpeechRoundTrip(state, true);
-}
-void BM_SpeechRoundTripCached(benchmark::State& state) {
-    SpeechRoundTrip(state, false);
+    SpeechRoundTrip speech;
+    for (auto _ : state) speech.SpeakNext(speech.WordCount());
+    if (speech.Failed()) state.SkipWithError("a speech download failed");
 }
 BENCHMARK(BM_SpeechRoundTripFresh)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpeechRoundTripCached)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// Words the service has cached but the app has not kept: more of them, in turn, than the app keeps.
+void BM_SpeechRoundTripServerCached(benchmark::State& state) {
+    constexpr size_t words = 40;
+    SpeechRoundTrip speech;
+    for (size_t i = 0; i < words; ++i) speech.SpeakNext(words);
+    for (auto _ : state) speech.SpeakNext(words);
+    if (speech.Failed()) state.SkipWithError("a speech download failed");
+}
+BENCHMARK(BM_SpeechRoundTripServerCached)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The same word again, as a lesson replays it: the app has kept the clip.
+void BM_SpeechRoundTripRepeat(benchmark::State& state) {
+    SpeechRoundTrip speech;
+    speech.SpeakNext(1);
+    for (auto _ : state) speech.SpeakNext(1);
+    if (speech.Failed()) state.SkipWithError("a speech download failed");
+}
+BENCHMARK(BM_SpeechRoundTripRepeat)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 // The reference for the fresh round trip: the same words synthesised, encoded and decoded in this
 // process, with no HTTP, JSON or files.

@@ -49,12 +49,6 @@ std::string JoinLabels(const std::vector<std::string>& labels) {
     return joined;
 }
 
-nlohmann::json BytesAsJson(const std::string& bytes) {
-    auto data = nlohmann::json::array();
-    for (unsigned char byte : bytes) data.push_back(static_cast<int>(byte));
-    return data;
-}
-
 }  // namespace
 
 ContentService::ContentService(ServiceDb& db, const ServiceSettings& settings)
@@ -132,8 +126,8 @@ void ContentService::Speech(const httplib::Request& request, httplib::Response& 
 
 void ContentService::SendSpeech(const std::string& text, const SynthesisVoice& voice, httplib::Response& response) {
     const auto cacheKey = voice.CacheKey();
-    auto mp3 = cache.Find(text, cacheKey);
-    if (!mp3) {
+    auto answer = cache.Find(text, cacheKey);
+    if (!answer) {
         auto speech = SpeechSynthesiser::Speak(text, voice);
         if (!speech) {
             SendError(response, 500, "Speech synthesis failed");
@@ -143,14 +137,14 @@ void ContentService::SendSpeech(const std::string& text, const SynthesisVoice& v
             SendError(response, 422, "Nothing could be synthesised for this text");
             return;
         }
-        mp3 = Mp3Encoder::Encode(SpeechShaping::ToPcm16(speech->samples), speech->sampleRate);
-        if (mp3->empty()) {
+        auto mp3 = Mp3Encoder::Encode(SpeechShaping::ToPcm16(speech->samples), speech->sampleRate);
+        if (mp3.empty()) {
             SendError(response, 500, "MP3 encoding failed");
             return;
         }
-        cache.Store(text, cacheKey, *mp3);
+        answer = cache.Store(text, cacheKey, mp3);
     }
-    SendJson(response, 200, {{"data", BytesAsJson(*mp3)}});
+    SendJsonText(response, 200, *answer);
 }
 
 void ContentService::Picture(const httplib::Request& request, httplib::Response& response) const {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/ServiceDb.h"
+#include "content/SpeechAnswerWriter.h"
 #include "host/core/Log.h"
 
 namespace zibbo::services {
@@ -13,23 +14,37 @@ SpeechClipCache::SpeechClipCache(ServiceDb& db) : db(db) {
         "PRIMARY KEY (text, voice))");
 }
 
-std::optional<std::string> SpeechClipCache::Find(const std::string& text, const std::string& voice) {
+SpeechClipCache::Answer SpeechClipCache::Find(const std::string& text, const std::string& voice) {
+    Key key{text, voice};
+    {
+        std::lock_guard lock(mutex);
+        if (const Answer* kept = answers.Find(key)) return *kept;
+    }
     try {
         auto rows = db.Query("SELECT mp3 FROM speech_clips WHERE text = ? AND voice = ?", {text, voice});
-        if (rows.empty()) return std::nullopt;
-        return ServiceDb::Text(rows.front().front());
+        if (rows.empty()) return nullptr;
+        return Remember(std::move(key), ServiceDb::Text(rows.front().front()));
     } catch (const std::runtime_error& error) {
         host::Log::Warning(std::string("Content service: speech cache lookup failed: ") + error.what());
-        return std::nullopt;
+        return nullptr;
     }
 }
 
-void SpeechClipCache::Store(const std::string& text, const std::string& voice, const std::string& mp3) {
+SpeechClipCache::Answer SpeechClipCache::Store(const std::string& text, const std::string& voice,
+                                               const std::string& mp3) {
     try {
         db.Query("INSERT OR REPLACE INTO speech_clips (text, voice, mp3) VALUES (?, ?, ?)", {text, voice, mp3});
     } catch (const std::runtime_error& error) {
         host::Log::Warning(std::string("Content service: speech cache store failed: ") + error.what());
     }
+    return Remember({text, voice}, mp3);
+}
+
+SpeechClipCache::Answer SpeechClipCache::Remember(Key key, const std::string& mp3) {
+    auto answer = std::make_shared<const std::string>(WriteSpeechAnswer(mp3));
+    std::lock_guard lock(mutex);
+    answers.Put(key, answer, answer->size());
+    return answer;
 }
 
 }  // namespace zibbo::services

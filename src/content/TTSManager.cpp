@@ -1,10 +1,10 @@
 #include "content/TTSManager.h"
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "settings/QVSettings.h"
 #include "content/FormEncoding.h"
+#include "content/SpeechAnswer.h"
 #include "host/audio/Mp3Decoder.h"
 #include "host/core/GameClock.h"
 #include "host/core/HostObject.h"
@@ -13,25 +13,6 @@
 #include "host/util/Paths.h"
 
 namespace {
-
-// The bytes of the "data" array (each element's low 8 bits); empty, with the reason, when there are none.
-std::string ClipBytes(const std::string& body, std::string& problem) {
-    auto json = nlohmann::json::parse(body, nullptr, false);
-    if (json.is_discarded()) {
-        problem = "the answer is not JSON";
-        return {};
-    }
-    auto data = json.is_object() ? json.find("data") : json.end();
-    std::string bytes;
-    if (json.is_object() && data != json.end() && data->is_array()) {
-        bytes.reserve(data->size());
-        for (const auto& value : *data) {
-            if (value.is_number()) bytes.push_back(static_cast<char>(value.get<int64_t>() & 0xFF));
-        }
-    }
-    if (bytes.empty()) problem = "the answer holds no audio bytes";
-    return bytes;
-}
 
 // Named after the frame time step; the sequence number keeps downloads that overlap apart, since a
 // fixed frame step gives every frame the same name.
@@ -71,9 +52,16 @@ void TTSManager::Fail(const std::string& line) {
 }
 
 host::Routine TTSManager::_DownloadAudio(std::string text) {
-    auto request =
-        host::WebRequest::Get(Quorvel::QVSettings::QuorvelAPIPath() + "tts?text=" + FormEncoding::Encode(text) +
-                              "&voice=" + std::string(ToString(voiceID)));
+    const std::string url = Quorvel::QVSettings::QuorvelAPIPath() + "tts?text=" + FormEncoding::Encode(text) +
+                            "&voice=" + std::string(ToString(voiceID));
+    if (const auto* kept = recentClips.Find(url)) {
+        auto clip = *kept;
+        // A frame later, as a download would come, so a caller may subscribe after asking.
+        co_await host::NextFrame{};
+        OnClipDownloaded.Invoke(clip, "");
+        co_return;
+    }
+    auto request = host::WebRequest::Get(url);
     request->SetHeader("Authorization", " Basic " + Quorvel::QVSettings::QuorvelCredentials());
     request->Send();
     co_await *request;
@@ -82,26 +70,32 @@ host::Routine TTSManager::_DownloadAudio(std::string text) {
              "; message: " + (request->Error().empty() ? request->Text() : request->Error()));
         co_return;
     }
+    auto clip = ClipFromAnswer(request->Text());
+    if (!clip) co_return;
+    recentClips.Put(url, clip, clip->Data().size() * sizeof(float));
+    OnClipDownloaded.Invoke(clip, "");
+}
+
+std::shared_ptr<host::AudioClip> TTSManager::ClipFromAnswer(const std::string& answer) {
     std::string problem;
-    auto bytes = ClipBytes(request->Text(), problem);
+    auto bytes = SpeechAnswer::ClipBytes(answer, problem);
     if (bytes.empty()) {
         Fail("Could not encode audio - Error code: 200; message: " + problem);
-        co_return;
+        return nullptr;
     }
     auto file = TemporaryFile();
     if (!host::Paths::WriteFileAtomic(file, bytes, host::Paths::Durability::Cached)) {
         Fail("Could not encode audio - Error code: 0; message: cannot write " + file.string());
-        co_return;
+        return nullptr;
     }
-    std::string written;
-    host::Paths::ReadFile(file, written);
-    auto decoded = host::Mp3Decoder::Decode(written, "file://" + file.string());
+    // The file holds these very bytes, so they are decoded without reading it back.
+    auto decoded = host::Mp3Decoder::Decode(bytes, "file://" + file.string());
     // A clip that did not decode is of no further use, so its file goes too.
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     if (!decoded) {
         Fail("Could not encode audio - Error code: 200; message: " + decoded.error);
-        co_return;
+        return nullptr;
     }
-    OnClipDownloaded.Invoke(decoded.clip, "");
+    return decoded.clip;
 }

@@ -1,8 +1,11 @@
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 
 #include "ContentTestSupport.h"
+#include "content/Mp3Encoder.h"
+#include "content/SpeechAnswerWriter.h"
 #include "content/TTSManager.h"
 #include "host/audio/Audio.h"
 #include "host/audio/AudioSource.h"
@@ -158,6 +161,45 @@ TEST_F(TTSManagerTest, UnusableAnswersRaiseTheFailureAndLeaveNoFile) {
         EXPECT_TRUE(log.Contains(line)) << log.All();
         EXPECT_EQ(TemporaryFiles(), 0) << body.substr(0, 20);
     }
+}
+
+// The answer for half a second of a tone, as the services write it.
+std::string ToneAnswer() {
+    std::vector<int16_t> pcm(8000);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(8000 * std::sin(0.2 * static_cast<double>(i)));
+    return zibbo::services::WriteSpeechAnswer(zibbo::services::Mp3Encoder::Encode(pcm, 16000));
+}
+
+TEST_F(TTSManagerTest, ATextSpokenAgainInTheSameVoiceGetsTheKeptClipInTheNextFrame) {
+    ScriptedSpeech endpoint;
+    endpoint.Answer(200, ToneAnswer());
+    ASSERT_TRUE(Speak("cat"));
+    const auto first = clip;
+    ASSERT_TRUE(first);
+
+    const int before = answers;
+    TTSManager::DownloadAudio("cat", Quorvel::Locale::EN);
+    EXPECT_EQ(answers, before) << "a kept clip comes a frame later, as a downloaded one does";
+    host.RunFrames(1);
+    EXPECT_EQ(answers, before + 1);
+    EXPECT_EQ(clip, first);
+
+    TTSManager::SetVoice(Quorvel::Locale::FR);
+    ASSERT_TRUE(Speak("cat"));
+    EXPECT_NE(clip, first);
+    EXPECT_EQ(endpoint.Targets(), (std::vector<std::string>{"/quorvel/tts?text=cat&voice=Salli",
+                                                            "/quorvel/tts?text=cat&voice=Celine"}));
+}
+
+TEST_F(TTSManagerTest, AFailedTextIsAskedForAgain) {
+    ScriptedSpeech endpoint;
+    endpoint.Answer(500, "{}");
+    ASSERT_TRUE(Speak("dog"));
+    EXPECT_TRUE(failed);
+    endpoint.Answer(200, ToneAnswer());
+    ASSERT_TRUE(Speak("dog"));
+    EXPECT_TRUE(clip);
+    EXPECT_EQ(endpoint.Targets().size(), 2u);
 }
 
 TEST_F(TTSManagerTest, WithoutASubscriberNothingIsRequested) {

@@ -177,6 +177,24 @@ TEST_F(ContentEndpointsTest, EnglishSpeechIsClearTrimmedAndLevelled) {
     EXPECT_GT(right, scorer.Score(pcm, clip.Frequency(), "dog").score + 20);
 }
 
+TEST_F(ContentEndpointsTest, AClipStoredByAnEarlierRunIsAnsweredFromTheDatabase) {
+    const auto first = client.Get(Speech("a cat", "Salli"), MakerHeaders());
+    ASSERT_TRUE(first);
+    const auto again = client.Get(Speech("a cat", "Salli"), MakerHeaders());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->body, first->body);
+    EXPECT_EQ(again->get_header_value("Content-Type"), "application/json");
+
+    // Marked bytes under the clip's own key show the answer after a restart comes from the database.
+    services.Db().Query("UPDATE speech_clips SET mp3 = ? WHERE text = ?", {std::string("\x01\xFF"), "a cat"});
+    services.Restart();
+    httplib::Client restarted("127.0.0.1", services.Port());
+    const auto stored = restarted.Get(Speech("a cat", "Salli"), MakerHeaders());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, 200);
+    EXPECT_EQ(stored->body, R"({"data":[1,255]})");
+}
+
 // Clips made by an earlier engine or manner stay in existing databases; they are never served again.
 TEST_F(ContentEndpointsTest, SpeechCachedUnderAnEarlierVoiceIsNotServed) {
     services.Db().Query("INSERT INTO speech_clips (text, voice, mp3) VALUES (?, ?, ?)", {"a cat", "Salli", "stale"});
