@@ -3,6 +3,8 @@
 #include "assessment/SavWav.h"
 #include "host/audio/WavReader.h"
 #include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
 
 namespace {
 
@@ -39,6 +41,23 @@ TEST_F(LessonTest, AChildWhoSaysEveryWordFinishesTheSetWithPointsClipsAndPicture
     size_t files = 0;
     for (const auto& entry : fs::directory_iterator(UserFolder())) files += entry.path().extension() == ".wav";
     EXPECT_EQ(files, 6u) << "the gallery copies only: every upload copy went with its upload";
+}
+
+// A word too long for its card at the reading size is set smaller, on one line inside the card.
+TEST_F(LessonTest, ALongWordIsSetSmallerToFitItsCard) {
+    DealSet();
+    auto word = PhonicsIntro::currentSet->words[0]->Copy();
+    word->text = word->tts = "grandfather";
+    PhonicsIntro::currentSet->words[0] = word;
+    Load("Phonics");
+    host::Text& label = *Lesson()->wordLabel;
+    const float readingSize = label.fontSize;
+    PressNext();
+    ASSERT_TRUE(host.RunUntil([&] { return label.text == "grandfather"; }, 30));
+    EXPECT_FALSE(label.wrap);
+    EXPECT_LT(label.fontSize, readingSize);
+    EXPECT_LE(label.Width(label.text, 1), label.Rect().sizeDelta.x + 1);
+    EXPECT_GT(label.fontSize, readingSize / 2) << "still large enough to read";
 }
 
 }  // namespace

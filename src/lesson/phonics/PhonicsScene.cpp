@@ -22,6 +22,7 @@
 #include "host/net/Network.h"
 #include "host/ui/Button.h"
 #include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 #include "host/util/Analytics.h"
@@ -81,6 +82,7 @@ void PhonicsScene::OnStart() {
     FindProgressLabels();
     originalPhonicLabelColor = phonicLabel->color;
     originalWordLabelColor = wordLabel->color;
+    wordFontSize = wordLabel->fontSize;
     if (auto user = UserManager::CurrentUser()) scoreText->text = std::to_string(user->TotalScore());
     StartRoutine(_Start());
 }
@@ -191,10 +193,19 @@ void PhonicsScene::ShowWord() {
     phonicPlaybackButton->SetInteractable(false);
     currentWord = words[static_cast<size_t>(phonicIndex)];
     wordImage->SetPicture(currentWord->Illustration());
-    wordLabel->text = currentWord->Text();
+    ShowWordText();
     proceed = false;
     isPhonic = false;
     attempts = 0;
+}
+
+// A long word ("grandfather") is set smaller on one line rather than broken inside it.
+void PhonicsScene::ShowWordText() {
+    wordLabel->text = currentWord->Text();
+    wordLabel->fontSize = wordFontSize;
+    const float width = wordLabel->Width(wordLabel->text, 1);
+    const float room = wordLabel->Rect().sizeDelta.x;
+    if (width > room) wordLabel->fontSize = wordFontSize * room / width;
 }
 
 void PhonicsScene::MarkProgress(size_t index, const std::shared_ptr<host::Picture>& picture, bool inProgress) {
