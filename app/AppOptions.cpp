@@ -118,6 +118,8 @@ const std::vector<OptionSpec>& Specs() {
          "run the commands in FILE (below) in the window, or headless as fast as it goes with --headless; "
          "exits 0 when all ran, 1 at the first that failed; uses a fresh data folder unless --data is given",
          Path(&AppOptions::script)},
+        {"scene", "NAME", "start at this scene instead of the first, to look at one screen (e.g. Listen)",
+         Text(&AppOptions::scene)},
         {"list-widgets", nullptr, "print the widget paths of the screen shown (after --after), then quit",
          Flag(&AppOptions::listWidgets)},
         {"after", "SECONDS", "how long to run before the screenshot (or before quitting)",

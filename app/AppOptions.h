@@ -26,6 +26,7 @@ struct AppOptions {
     std::string screenshot;
     std::string script;
     bool listWidgets = false;
+    std::string scene;  // the scene to start at; default: the title
     double after = 0;
     int width = 1280;
     int height = 720;

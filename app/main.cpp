@@ -93,10 +93,15 @@ void CreateStartup() {
     startup.AddComponent<StartupReporter>();
 }
 
-void LoadFirstScene() {
+void LoadFirstScene(const AppOptions& options) {
     CreateStartup();
     Scenes::Register();
-    host::SceneManager::LoadScene(TitleScene::Name);
+    host::SceneManager::LoadScene(options.scene.empty() ? TitleScene::Name : options.scene);
+}
+
+bool KnownScene(const std::string& scene) {
+    Scenes::Register();
+    return scene.empty() || host::SceneManager::IsRegistered(scene);
 }
 
 // Writes the picture as PNG; says why it could not, or "".
@@ -117,7 +122,7 @@ std::string OffscreenShot(const AppOptions& options, const std::string& file) {
 
 int RunScreenshot(const AppOptions& options) {
     host::HeadlessHost host;
-    LoadFirstScene();
+    LoadFirstScene(options);
     const long long frames = host.FramesIn(options.after);
     for (long long i = 0; i < frames && !stopSignal; ++i) host.RunFrames(1);
     if (stopSignal) {
@@ -139,7 +144,7 @@ bool RanLongEnough(const AppOptions& options, std::chrono::steady_clock::time_po
 
 int RunHeadless(const AppOptions& options) {
     host::HeadlessHost host;
-    LoadFirstScene();
+    LoadFirstScene(options);
     const auto start = std::chrono::steady_clock::now();
     host::FramePacer pacer(1.0 / host.StepSeconds());
     while (!stopSignal && !host.QuitRequested() && !RanLongEnough(options, start)) {
@@ -160,7 +165,7 @@ host::SdlHost::Options WindowOptions(const AppOptions& options) {
 int ListWidgets(const AppOptions& options) {
     host::HeadlessHost host;
     host::Canvas::SetScreenSize(options.width, options.height);
-    LoadFirstScene();
+    LoadFirstScene(options);
     // The scene loads at the end of the first frame; it is shown after the second.
     const long long frames = std::max(2LL, host.FramesIn(options.after));
     for (long long i = 0; i < frames && !stopSignal; ++i) host.RunFrames(1);
@@ -194,7 +199,7 @@ int RunScriptHeadless(const AppOptions& options, host::UiScript& script) {
     host::HeadlessHost host;
     host::Canvas::SetScreenSize(options.width, options.height);
     script.SetScreenshotter([&](const std::filesystem::path& file) { return OffscreenShot(options, file.string()); });
-    LoadFirstScene();
+    LoadFirstScene(options);
     host.RunUntil(
         [&] {
             StepScript(script);
@@ -209,7 +214,7 @@ std::optional<int> RunScriptWindow(const AppOptions& options, host::UiScript& sc
     host::SdlHost host(WindowOptions(options));
     if (!host.IsValid()) return std::nullopt;
     script.SetScreenshotter([&](const std::filesystem::path& file) { return SavePicture(host.Screenshot(), file); });
-    LoadFirstScene();
+    LoadFirstScene(options);
     while (!stopSignal && !host.QuitRequested() && script.GetState() == host::UiScript::State::Running) {
         host.Frame();
         StepScript(script);
@@ -221,7 +226,7 @@ std::optional<int> RunScriptWindow(const AppOptions& options, host::UiScript& sc
 std::optional<int> RunWindow(const AppOptions& options) {
     host::SdlHost host(WindowOptions(options));
     if (!host.IsValid()) return std::nullopt;
-    LoadFirstScene();
+    LoadFirstScene(options);
     const auto start = std::chrono::steady_clock::now();
     while (!stopSignal && !host.QuitRequested() && !RanLongEnough(options, start)) host.Frame();
     return stopSignal ? StoppedStatus() : 0;
@@ -259,6 +264,10 @@ int main(int argc, char** argv) {
         std::cout << AppOptions::Usage();
         if (!options.configError.empty()) std::cerr << "zibbo: " << options.configError << "\n";
         return 0;
+    }
+    if (!KnownScene(options.scene)) {
+        std::cerr << "zibbo: no scene named \"" << options.scene << "\"\n";
+        return 2;
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);

@@ -156,7 +156,7 @@ void ListenScene::Build() {
     host::HostObject& root = SceneArt::CreateCanvas("ListenCanvas");
     host::HostObject& left = SceneArt::AddColumn(root, "ZibboArea", 0, kZibboShare);
     MascotStage::Create(SceneArt::AddBox(left, "ZibboBox", {0.5f, 0}, {560, 900}), {0.5f, 0.12f}, 560);
-    host::HostObject& screen = SceneArt::AddColumn(root, "Screen", kZibboShare, 1);
+    host::HostObject& screen = SceneArt::AddDesignColumn(root, "Screen", kZibboShare, 1);
     screen.AddComponent<host::AudioSource>();
     screen.AddComponent<host::Animator>();
     auto& listen = screen.AddComponent<ListenBack>();

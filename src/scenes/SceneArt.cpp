@@ -52,6 +52,15 @@ host::HostObject& SceneArt::AddColumn(host::HostObject& parent, const std::strin
     return column;
 }
 
+host::HostObject& SceneArt::AddDesignColumn(host::HostObject& parent, const std::string& name, float from,
+                                            float to) {
+    host::HostObject& column = AddColumn(parent, name, from, to);
+    auto& rect = *column.GetComponent<host::RectTransform>();
+    rect.anchorMin.y = rect.anchorMax.y = 0.5f;
+    rect.sizeDelta.y = DesignHeight;
+    return column;
+}
+
 host::HostObject& SceneArt::AddBox(host::HostObject& parent, const std::string& name, host::Vec2 anchor,
                                    host::Vec2 size) {
     host::HostObject& box = host::UiFactory::CreateEmpty(parent, name);

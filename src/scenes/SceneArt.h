@@ -25,6 +25,7 @@ class SceneArt {
     };
 
     static constexpr const char* Common = "Common";
+    static constexpr float DesignHeight = 1080;  // the canvases' reference height
 
     // The picture at its own size (1 canvas unit a pixel), or a plain white box when it is missing
     // (logged), so a scene still builds.
@@ -38,6 +39,9 @@ class SceneArt {
     static host::HostObject& CreateCanvas(const std::string& name);
     // A region of `parent` from `from` to `to` of its width, its whole height.
     static host::HostObject& AddColumn(host::HostObject& parent, const std::string& name, float from, float to);
+    // The same region cut to the design's height about the middle, so what it holds stays together
+    // on a tall screen instead of spreading up and down it.
+    static host::HostObject& AddDesignColumn(host::HostObject& parent, const std::string& name, float from, float to);
     // A box of `size` units at `anchor` of its parent.
     static host::HostObject& AddBox(host::HostObject& parent, const std::string& name, host::Vec2 anchor,
                                     host::Vec2 size);

@@ -6,6 +6,7 @@
 #include "host/core/HostObject.h"
 #include "host/ui/Button.h"
 #include "host/ui/Image.h"
+#include "host/ui/LayoutGroup.h"
 #include "host/ui/LayoutElement.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/ScrollRect.h"
@@ -30,6 +31,7 @@ constexpr float kZibboShare = 0.32f;  // of the screen's width, on the left
 constexpr float kPlaySize = 300;
 constexpr Vec2 kListSize{640, 560};
 constexpr float kRowHeight = 100;
+constexpr float kRowGap = 16;  // white between the rows, so each name is a button of its own
 
 host::Text& LabelOf(host::Button& button) {
     return *button.Object().FindChild("Label")->GetComponent<host::Text>();
@@ -39,7 +41,7 @@ host::Text& LabelOf(host::Button& button) {
 host::HostObject& AddProfileRow(host::HostObject& content) {
     host::Button& row = host::UiFactory::CreateButton(content, "User", "", Palette::Sunny);
     row.Object().GetComponent<host::LayoutElement>()->preferredSize = {0, kRowHeight};
-    LabelOf(row).fontSize = 52;
+    LabelOf(row).fontSize = 60;
     LabelOf(row).color = Palette::Ink;
     auto& choice = row.Object().AddComponent<SelectUserButton>();
     row.onClick.Subscribe([&choice] { choice.SelectUser(); });
@@ -58,7 +60,12 @@ void AddProfileList(host::HostObject& column, TitleScreen& title, host::HostObje
     place.anchoredPosition.y = 65;
     title.userList = &card.Object();
     title.userListContent = list.content;
+    // Each row takes its height and the gap below it, as the list's length is counted.
+    auto& rows = *list.content->Object().GetComponent<host::LayoutGroup>();
+    rows.spacing = kRowGap;
+    rows.padding.bottom = kRowGap;
     title.userButtonHeight = kRowHeight;
+    title.userButtonPadding = kRowGap;
     title.userButtonTemplate = AddProfileRow;
 
     host::Button& add = host::UiFactory::CreateButton(card.Object(), "AddUser", "+  New child", Palette::Action);
@@ -85,7 +92,7 @@ void AddPlayButton(host::HostObject& column, TitleScreen& title) {
 void AddNameButton(host::HostObject& column, TitleScreen& title) {
     host::Button& name = host::UiFactory::CreateButton(column, "UserButton", "", Palette::Sunny);
     name.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0.62f}, {0, 0}, {620, 120});
-    LabelOf(name).fontSize = 64;
+    LabelOf(name).fontSize = 80;
     LabelOf(name).fontStyle = host::FontStyle::Bold;
     LabelOf(name).color = Palette::Ink;
     title.userName = &LabelOf(name);
@@ -113,7 +120,7 @@ void TitleScene::Build() {
     music.SetClip(PackagedMedia::Clip(Music));
     auto& title = root.AddComponent<TitleScreen>();
     title.musicSource = &music;
-    host::HostObject& column = SceneArt::AddColumn(root, "Column", kZibboShare, 1);
+    host::HostObject& column = SceneArt::AddDesignColumn(root, "Column", kZibboShare, 1);
     SceneArt::AddLabel(column, "Title", "<b>Zibbo Phonics</b>", 120, {0.5f, 0.77f}, {0, 0}, {1000, 160})
         .Rect()
         .pivot = {0.5f, 0.5f};

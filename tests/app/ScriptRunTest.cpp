@@ -63,6 +63,18 @@ TEST_F(ScriptRunTest, AFailingLineEndsTheRunWithItsNumberAndReason) {
     EXPECT_FALSE(fs::exists(dir.Path() + "/after.png")) << "a line after the failure ran";
 }
 
+// A screen further along the journey can be looked at directly, and the journey goes on from it.
+TEST_F(ScriptRunTest, ARunCanStartAtANamedScene) {
+    const std::string file = Script(
+        "wait-for ListenCanvas/Screen/Gallery/Home\n"
+        "click ListenCanvas/Screen/Gallery/Home\n"
+        "wait-for TitleCanvas/Column/Play 5\n");
+    std::string output;
+    EXPECT_EQ(RunApp({"--headless", "--scene", "Listen", "--script", file}, &output), 0) << output;
+    EXPECT_EQ(RunApp({"--headless", "--scene", "Lisen", "--script", file}, &output), 2);
+    EXPECT_NE(output.find("no scene named \"Lisen\""), std::string::npos) << output;
+}
+
 TEST_F(ScriptRunTest, AWrongLineIsReportedBeforeAnythingRuns) {
     std::string output;
     EXPECT_EQ(RunApp({"--headless", "--script", Script("click\n")}, &output), 1);

@@ -68,7 +68,7 @@ TEST_F(TitleScreenTest, AChildFindsTheirNameInALongListByScrollingAndChoosesIt) 
     Click(kColumn + "UserButton");
     EXPECT_TRUE(UiDriver::IsVisible(kList + "AddUser")) << "the new child button shows with the list";
     EXPECT_FALSE(UiDriver::Click(kRows + "User11")) << "not reachable before scrolling";
-    for (int notch = 0; notch < 10; ++notch) ASSERT_TRUE(UiDriver::Wheel(kList + "List", -1));
+    for (int notch = 0; notch < 20; ++notch) ASSERT_TRUE(UiDriver::Wheel(kList + "List", -1));  // to the end
     host.RunFrames(30);
     EXPECT_TRUE(UiDriver::Expect(kRows + "User11", "Child12"));
     Click(kRows + "User11");
