@@ -21,7 +21,6 @@ using host::Vec2;
 constexpr Vec2 kCardSize{820, 920};
 constexpr Vec2 kKeySize{220, 110};
 constexpr float kKeyStep = 240;
-const Color kBox = Color::FromBytes(236, 240, 246);
 
 host::Text& AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,
                      float top, float height) {
@@ -35,7 +34,7 @@ host::Text& AddLabel(host::HostObject& parent, const std::string& name, const st
 
 void AddDigitBoxes(host::HostObject& card, ParentGateManager& gate) {
     for (int i = 0; i < ParentGateManager::Digits; ++i) {
-        host::Image& box = host::UiFactory::CreateImage(card, "Digit" + std::to_string(i), kBox);
+        host::Image& box = host::UiFactory::CreateImage(card, "Digit" + std::to_string(i), Palette::Field);
         box.raycastTarget = false;
         box.Rect().Anchor({0.5f, 1}, {150 * (static_cast<float>(i) - 1.5f), -220}, {120, 140});
         host::Text& digit = host::UiFactory::CreateText(box.Object(), "Text", "", 84);
@@ -59,7 +58,7 @@ host::Button& AddKey(host::HostObject& card, int index, const std::string& name,
 void AddNumberPad(host::HostObject& card, ParentGateManager& gate) {
     for (int digit = 0; digit <= 9; ++digit) {
         const int index = digit == 0 ? 10 : digit - 1;
-        host::Button& key = AddKey(card, index, "Key" + std::to_string(digit), std::to_string(digit), kBox);
+        host::Button& key = AddKey(card, index, "Key" + std::to_string(digit), std::to_string(digit), Palette::Field);
         key.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::Ink;
         key.onClick.Subscribe([&gate, digit] { gate.SetNumber(digit); });
     }

@@ -47,6 +47,15 @@ T& Place(T& widget, float top, Vec2 size, float x = 0) {
     return widget;
 }
 
+// A box of its own on the white card, its text large enough for an adult at arm's length.
+template <typename T>
+T& AsField(T& field, host::Text& text) {
+    field.Object().template GetComponent<host::Image>()->color = Palette::Field;
+    text.fontSize = 44;
+    text.color = Palette::Ink;
+    return field;
+}
+
 host::Button& AddButton(host::Image& card, const std::string& name, const std::string& text, host::Color color,
                         host::Color ink, float top, float x) {
     host::Button& button = Place(host::UiFactory::CreateButton(card.Object(), name, text, color), top, {300, 96}, x);
@@ -68,7 +77,10 @@ host::HostObject& TitlePanels::AddNewChildForm(host::HostObject& root, TitleScre
     AddText(card, "Heading", "<b>A new child</b>", 56, 40, 80);
     AddText(card, "NameLabel", "First name (letters and digits)", 34, 140, 50).alignment = host::TextAnchor::MiddleLeft;
     host::InputField& name = Place(host::UiFactory::CreateInputField(card.Object(), "Name", "Name"), 195, {780, 90});
+    AsField(name, *name.textComponent);
+    name.placeholder->GetComponent<host::Text>()->fontSize = 44;
     host::Dropdown& age = Place(host::UiFactory::CreateDropdown(card.Object(), "Age", kAges), 310, {780, 90});
+    AsField(age, *age.captionText);
     host::Text& message = AddText(card, "Message", "", 32, 420, 50);
     message.color = Palette::Error;
     host::Button& add = AddButton(card, "Add", "Add child", Palette::Action, Palette::OnAction, 490, 170);
