@@ -128,6 +128,23 @@ TEST_F(ListenBackScreen, AnUnreadableRecordingIsShownMissingAndNothingWaitsForIt
     EXPECT_EQ(Heard(1), std::vector<std::string>{"word3"}) << "the failed load does not hold up the next word";
 }
 
+// A profile's entries are paths read from the store: one that leads out of the data folder is not
+// followed, even to a real recording or picture.
+TEST_F(ListenBackScreen, EntriesLeadingOutOfTheDataFolderAreNeitherShownNorPlayed) {
+    const std::filesystem::path outside = dir.Path() + "/outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::copy_file(Recording(0), outside / "word0.wav");
+    auto user = UserManager::CurrentUser();
+    std::filesystem::copy_file(host::Paths::ResolveInDataDir(user->lastReadWords.at(Name(1))), outside / "word1.png");
+    user->audioLocations[Name(0) + ListenBack::WordClipSuffix] = host::Paths::AddressOf(outside / "word0.wav");
+    user->lastReadWords[Name(1)] = "../outside/word1.png";
+    OpenSatipn();
+    EXPECT_TRUE(screen->IsMissing(0));
+    EXPECT_FALSE(screen->wordImages[1]->GetPicture());
+    ASSERT_TRUE(UiDriver::Click(CardPath(0)));
+    EXPECT_TRUE(Heard(0).empty());
+}
+
 TEST_F(ListenBackScreen, AWordPressedWhileTheSetPlaysCutsItAndPlaysThatWordAlone) {
     OpenSatipn();
     ASSERT_TRUE(UiDriver::Click(kPanel + "PlayAll"));
