@@ -69,7 +69,7 @@ const FontLibrary::Family* FontLibrary::FamilyOf(int face) {
 TTF_Font* FontLibrary::Get(bool bold, bool italic, int pixelSize, int face) {
     if (pixelSize < 1) pixelSize = 1;
     auto key = std::make_tuple(face, bold, italic, pixelSize);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
     const Family* chosen = FamilyOf(face);
     TTF_Font* font = chosen ? Open(*chosen, bold, italic, pixelSize, face == 0) : nullptr;
     // A fallback that is not installed is remembered as absent, so it is looked for once.
@@ -114,10 +114,11 @@ TTF_Font* FontLibrary::Open(const Family& from, bool bold, bool italic, int pixe
     return font;
 }
 
+void FontLibrary::FontCloser::operator()(TTF_Font* font) const {
+    TTF_CloseFont(font);
+}
+
 void FontLibrary::CloseAll() {
-    for (auto& [key, font] : fonts) {
-        if (font) TTF_CloseFont(font);
-    }
     fonts.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,7 +50,11 @@ class FontLibrary {
     static bool EnsureInit();
     static inline Family family{DefaultDirectory(), "Andika"};
     static inline std::vector<Family> fallbacks = DefaultFallbacks();
-    static inline std::map<std::tuple<int, bool, bool, int>, _TTF_Font*> fonts;
+    struct FontCloser {
+        void operator()(_TTF_Font* font) const;
+    };
+    // Owned, so the fonts are closed when the process ends as well.
+    static inline std::map<std::tuple<int, bool, bool, int>, std::unique_ptr<_TTF_Font, FontCloser>> fonts;
     static inline bool reportedMissing = false;
 };
 
