@@ -55,6 +55,7 @@ TEST_F(SingleInstanceTest, TheFirstKeptInstanceSurvivesLoadsAndCopiesRemoveThems
 
 TEST_F(SingleInstanceTest, TheLatestSceneInstanceTakesOverAndGoesWithItsScene) {
     auto& own = HostObject::Create("Own").AddComponent<Latest>();
+    HostObject::DontDestroyOnLoad(own.Object());  // so it is still there to go after the load
     Load();
     Latest* fromScene = Latest::instance;
     EXPECT_NE(fromScene, &own);

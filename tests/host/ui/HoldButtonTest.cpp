@@ -37,8 +37,6 @@ class HoldButtonCases : public UiTest, public ::testing::WithParamInterface<Hold
   protected:
     HoldButtonCases() : button(host::UiFactory::CreateHoldButton(Root(), "Record", "Hold")) {
         button.Object().GetComponent<host::RectTransform>()->sizeDelta = {200, 200};
-        button.onPress.Subscribe([this] { heard += "press "; });
-        button.onRelease.Subscribe([this](HoldEnd how) { heard += std::string(Name(how)) + " "; });
     }
 
     void Run(const std::string& steps) {
@@ -58,6 +56,11 @@ class HoldButtonCases : public UiTest, public ::testing::WithParamInterface<Hold
 
     host::HoldButton& button;
     std::string heard;
+    // Gone before `heard`: the host's teardown ends a hold still held, and its answer must not reach
+    // a string that is already destroyed.
+    host::Subscription pressed = button.onPress.Listen([this] { heard += "press "; });
+    host::Subscription released =
+        button.onRelease.Listen([this](HoldEnd how) { heard += std::string(Name(how)) + " "; });
 };
 
 TEST_P(HoldButtonCases, EndEachHoldOnce) {
