@@ -40,8 +40,15 @@ function(zibbo_tests name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zibbo_testsupport GTest::gmock GTest::gtest_main)
   zibbo_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZIBBO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ZIBBO_BUILD_DIR=${PROJECT_BINARY_DIR};DBUS_SESSION_BUS_ADDRESS=disabled:;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # The environment is set on the discovered tests by a file ctest reads after them: given to
+  # discovery as a property, the list would be cut into values of their own and only the first kept.
+  set(environment ZIBBO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data ZIBBO_BUILD_DIR=${PROJECT_BINARY_DIR}
+    DBUS_SESSION_BUS_ADDRESS=disabled: SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy ${ZIBBO_SANITIZER_ENVIRONMENT})
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_file}
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # zibbo_bench(NAME DIR [DEPS ...]): one Google Benchmark program from every .cpp under DIR.
