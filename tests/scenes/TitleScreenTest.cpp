@@ -125,6 +125,17 @@ TEST_F(TitleScreenTest, TheNewChildFormOpensOnlyThroughTheParentGate) {
     EXPECT_TRUE(UiDriver::Expect("TitleCanvas/CreateUser/Card/Message", NewUserButton::NameTakenMessage));
 }
 
+// A child who reaches the grown-ups' page and types a wrong year is told, by voice, to ask an adult.
+TEST_F(TitleScreenTest, AFailedGateKeepsTheGrownUpsPageClosedAndTheNarratorAsksForAnAdult) {
+    host::Prefs::SetString(TitleScreen::RunBeforeKey(*UserManager::CurrentUser()), "true");  // no greeting
+    ShowTitle();
+    Click("TitleCanvas/GrownUps");
+    EnterYear(ThisYear() - 7);
+    EXPECT_EQ(LinesHeard(8), std::vector<std::string>{VOManager::Folder + std::string(TitleScreen::FailedGateLine)});
+    EXPECT_FALSE(UiDriver::IsVisible("TitleCanvas/PrivacyPolicy/Card"));
+    EXPECT_FALSE(ParentGateManager::instance->IsOpen());
+}
+
 // A gate cancelled for one adults' panel does not open it when the gate is later passed for another.
 TEST_F(TitleScreenTest, ACancelledGateOpensNothingOnTheNextPass) {
     ShowTitle();
