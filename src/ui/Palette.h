@@ -13,7 +13,8 @@ struct Palette {
     static constexpr host::Color Action{31 / 255.0f, 111 / 255.0f, 200 / 255.0f, 1};  // the one big button
     static constexpr host::Color OnAction{1, 1, 1, 1};
     static constexpr host::Color Warm{176 / 255.0f, 74 / 255.0f, 0, 1};  // the orange of praise, dark enough for text
-    static constexpr host::Color Field{236 / 255.0f, 240 / 255.0f, 246 / 255.0f, 1};  // a box to type or choose in on paper
+    // A box to type or choose in, on paper.
+    static constexpr host::Color Field{236 / 255.0f, 240 / 255.0f, 246 / 255.0f, 1};
     static constexpr host::Color Sunny{1.0f, 224 / 255.0f, 150 / 255.0f, 1};         // quiet buttons
     static constexpr host::Color Hint{107 / 255.0f, 107 / 255.0f, 107 / 255.0f, 1};  // a field's placeholder
     static constexpr host::Color Error{179 / 255.0f, 38 / 255.0f, 30 / 255.0f, 1};

@@ -1,6 +1,7 @@
 // The zibbo program driven by a script, as a tester or CI drives it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -73,6 +74,31 @@ TEST_F(ScriptRunTest, ARunCanStartAtANamedScene) {
     EXPECT_EQ(RunApp({"--headless", "--scene", "Listen", "--script", file}, &output), 0) << output;
     EXPECT_EQ(RunApp({"--headless", "--scene", "Lisen", "--script", file}, &output), 2);
     EXPECT_NE(output.find("no scene named \"Lisen\""), std::string::npos) << output;
+}
+
+// The screens script of the docs, run as its first lines say in a copy of its folders, still reaches
+// every screen it pictures.
+TEST_F(ScriptRunTest, TheFamilyScreensScriptDrawsEachOfItsScreens) {
+    const fs::path root = dir.Path() + "/copy";
+    fs::create_directories(root / "tools/screens");
+    fs::create_directories(root / "docs/screens");
+    fs::copy_file(fs::path(ZIBBO_SOURCE_DIR) / "tools/screens/family.script", root / "tools/screens/family.script");
+    const std::string family = dir.Path() + "/family";
+    const std::string demo =
+        std::string("python3 ") + ZIBBO_SOURCE_DIR + "/tools/demo-family " + ZIBBO_BUILD_DIR + " " + family;
+    ASSERT_EQ(std::system(demo.c_str()), 0) << demo;
+    std::string output;
+    ASSERT_EQ(RunApp({"--headless", "--data", family, "--scene", "Listen", "--size", "800x450", "--script",
+                      (root / "tools/screens/family.script").string()},
+                     &output),
+              0)
+        << output;
+    for (const char* name :
+         {"listen-gallery", "listen-set", "listen-playing", "title", "title-profiles", "gate", "new-child"}) {
+        auto picture = host::Picture::Load((root / "docs/screens" / (std::string(name) + ".png")).string());
+        ASSERT_TRUE(picture) << name;
+        EXPECT_EQ(picture->Width(), 800) << name;
+    }
 }
 
 TEST_F(ScriptRunTest, AWrongLineIsReportedBeforeAnythingRuns) {
