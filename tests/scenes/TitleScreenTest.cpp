@@ -6,6 +6,7 @@
 #include "SceneTest.h"
 #include "host/audio/AudioSource.h"
 #include "accounts/NewUserButton.h"
+#include "assessment/KYSettings.h"
 #include "host/anim/Animator.h"
 #include "host/core/GameClock.h"
 #include "host/ui/Dropdown.h"
@@ -16,6 +17,7 @@
 #include "lesson/voice/VOManager.h"
 #include "scenes/ParentGatePanel.h"
 #include "scenes/TitleScene.h"
+#include "server/AssessmentStore.h"
 
 namespace {
 
@@ -123,6 +125,32 @@ TEST_F(TitleScreenTest, TheNewChildFormOpensOnlyThroughTheParentGate) {
     host.RunFrames(1);
     Click("TitleCanvas/CreateUser/Card/Add");
     EXPECT_TRUE(UiDriver::Expect("TitleCanvas/CreateUser/Card/Message", NewUserButton::NameTakenMessage));
+}
+
+// A parent of a signed-in family adds a child on the title: the service registers it, the form
+// closes and the list shows the new name beside the others.
+TEST_F(TitleScreenTest, AChildAddedThroughTheFormJoinsTheListAndTheFormCloses) {
+    zibbo::services::AssessmentStore(services->Db())
+        .CreateAccount(zibbo::services::AccountKind::Group, "family@example.org", "family-pw", "Family",
+                       "family@example.org", true);
+    KrelbyLabs::KYSettings::SetApiURL(services->AssessmentUrl());
+    KrelbyLabs::KYSettings::SetAppKey(services->Settings().appKey);
+    UserManager::LogIn("family@example.org", "family-pw");
+    ASSERT_TRUE(host.RunUntilReal([] { return !UserManager::SessionToken().empty(); }, 10));
+    ShowTitle();
+    const size_t before = UserManager::Users().size();
+    Click(kColumn + "UserButton");
+    Click(kList + "AddUser");
+    EnterYear(ThisYear() - 35);
+    ASSERT_TRUE(UiDriver::Type("TitleCanvas/CreateUser/Card/Name", "Zoe"));
+    host::UiSystem::Find("TitleCanvas/CreateUser/Card/Age")->GetComponent<host::Dropdown>()->SetValue(3);
+    host.RunFrames(1);
+    Click("TitleCanvas/CreateUser/Card/Add");
+    ASSERT_TRUE(host.RunUntilReal([] { return UserManager::FindUser("Zoe") != nullptr; }, 10));
+    host.RunFrames(2);
+    EXPECT_EQ(UserManager::Users().size(), before + 1);
+    EXPECT_FALSE(UiDriver::IsVisible("TitleCanvas/CreateUser/Card"));
+    EXPECT_TRUE(UiDriver::Expect(kRows + "User" + std::to_string(before), "Zoe"));
 }
 
 // A child who reaches the grown-ups' page and types a wrong year is told, by voice, to ask an adult.
