@@ -25,7 +25,6 @@
 #include "lesson/phonics/PhonicsScene.h"
 #include "lesson/voice/VOManager.h"
 #include "lesson/voice/ZibboAnimationManager.h"
-#include "server/AssessmentStore.h"
 #include "support/LocalHttpServer.h"
 
 // An assessment service that answers every upload with the status and body of the moment, or
@@ -136,7 +135,7 @@ class LessonTest : public SceneTest {
         KrelbyLabs::KYSettings::ResetToDefaults();
         UseAssessmentService(services->AssessmentUrl());
         host::BuildSettings::Set("makerUrl", services->MakerUrl());
-        UserManager::AddUser("Mia", ChildToken("Mia"));
+        UserManager::AddUser("Mia", services->ChildToken("Mia"));
         host::Analytics::SetSink([this](const std::string& name, const nlohmann::json& values) {
             events.push_back({name, values});
         });
@@ -149,16 +148,6 @@ class LessonTest : public SceneTest {
     void UseAssessmentService(const std::string& url) {
         KrelbyLabs::KYSettings::SetApiURL(url);
         KrelbyLabs::KYSettings::SetAppKey(services->Settings().appKey);
-    }
-
-    // A child of a family group at the local service, as sign-in would have fetched it.
-    std::string ChildToken(const std::string& name) {
-        zibbo::services::AssessmentStore store(services->Db());
-        store.CreateAccount(zibbo::services::AccountKind::Group, "family@example.org", "family-pw", "Family",
-                            "family@example.org", true);
-        auto session = store.Authenticate(zibbo::services::AccountKind::Group, "family@example.org", "family-pw");
-        auto child = store.CreateUser(session.accountId, name, "");
-        return child ? child->token : "";
     }
 
     // The set as the intro leaves it: `id`'s phonics shuffled, each with its own packaged word.

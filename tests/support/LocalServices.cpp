@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "server/AssessmentStore.h"
 #include "server/LoadServiceSettings.h"
 
 namespace zibbo::testsupport {
@@ -18,6 +19,15 @@ LocalServices::LocalServices() : LocalServices(Options{}) {}
 LocalServices::LocalServices(const Options& options)
     : services(LoadSettings(dataDir.Path()), options.tlsCertFile, options.tlsKeyFile) {
     Start();
+}
+
+std::string LocalServices::ChildToken(const std::string& name) {
+    services::AssessmentStore store(Db());
+    const std::string family = name + ".family@example.org";
+    store.CreateAccount(services::AccountKind::Group, family, "family-pw", "Family", family, true);
+    auto session = store.Authenticate(services::AccountKind::Group, family, "family-pw");
+    auto child = store.CreateUser(session.accountId, name, "");
+    return child ? child->token : "";
 }
 
 void LocalServices::Restart() {

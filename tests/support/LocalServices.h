@@ -33,6 +33,9 @@ class LocalServices {
     services::ServiceDb& Db() { return services.Db(); }
     const std::string& DataDir() const { return dataDir.Path(); }
 
+    // The token of a new child `name` in a new family group, as sign-in would have fetched it.
+    std::string ChildToken(const std::string& name);
+
     // Stops and starts again on the same data directory (a new free port), to test what survives.
     void Restart();
 
