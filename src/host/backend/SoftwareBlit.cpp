@@ -36,9 +36,58 @@ uint32_t Factor(float channel) {
     return static_cast<uint32_t>(std::clamp(channel, 0.0f, 1.0f) * 256.0f + 0.5f);
 }
 
+inline void Blend(uint32_t& under, uint32_t pixel) {
+    const uint32_t alpha = pixel >> 24;
+    if (alpha == 0) return;
+    under = alpha == 255 ? pixel : pixel + Scale(under, 256 - (alpha + (alpha >> 7)));
+}
+
+// Draws covering at least this many target pixels are worth keeping a copy of.
+constexpr int kCopyArea = 64 * 64;
+// Copies kept per picture: one picture may be drawn in several places (the cards, the thumbnails).
+constexpr size_t kCopiesPerPicture = 8;
+
+bool SameMap(const Transform2D& x, const Transform2D& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+
 }  // namespace
 
+// Calls sink(x, y, pixel) with the filtered, tinted pixel for each target pixel of `box` that the
+// picture covers and that is not clear.
+template <typename Sink>
+void SoftwareBlit::Sample(const Premultiplied& image, const SDL_Rect& source, const Transform2D& inverse, Color tint,
+                          const int (&box)[4], Sink&& sink) {
+    const uint32_t factors[4] = {Factor(tint.b * tint.a), Factor(tint.g * tint.a), Factor(tint.r * tint.a),
+                                 Factor(tint.a)};
+    const bool plain = factors[0] == 256 && factors[1] == 256 && factors[2] == 256;
+    const float u0 = static_cast<float>(source.x), v0 = static_cast<float>(source.y);
+    const float u1 = u0 + source.w, v1 = v0 + source.h;
+    const int lastX = source.x + source.w - 1, lastY = source.y + source.h - 1;
+    for (int y = box[1]; y < box[3]; ++y) {
+        // Pixel centres, mapped back into the picture.
+        Vec2 at = inverse.Apply({box[0] + 0.5f, y + 0.5f});
+        for (int x = box[0]; x < box[2]; ++x, at.x += inverse.a, at.y += inverse.b) {
+            if (at.x < u0 || at.x >= u1 || at.y < v0 || at.y >= v1) continue;
+            // Texel centres sit at half-pixels; outside them the edge texel is repeated.
+            const float tu = std::clamp(at.x - 0.5f, u0, static_cast<float>(lastX));
+            const float tv = std::clamp(at.y - 0.5f, v0, static_cast<float>(lastY));
+            const int ix = static_cast<int>(tu), iy = static_cast<int>(tv);
+            const int nx = std::min(ix + 1, lastX), ny = std::min(iy + 1, lastY);
+            const uint32_t fx = static_cast<uint32_t>((tu - ix) * 256), fy = static_cast<uint32_t>((tv - iy) * 256);
+            const uint32_t* upper = &image.pixels[static_cast<size_t>(iy) * image.width];
+            const uint32_t* lower = &image.pixels[static_cast<size_t>(ny) * image.width];
+            if ((upper[ix] | upper[nx] | lower[ix] | lower[nx]) == 0) continue;  // the clear margins of a part
+            const uint32_t pixel = Mix(Mix(upper[ix], upper[nx], fx), Mix(lower[ix], lower[nx], fx), fy);
+            sink(x, y, plain ? Scale(pixel, factors[3]) : Tint(pixel, factors));
+        }
+    }
+}
+
+namespace {}  // namespace
+
 void SoftwareBlit::Premultiply(const Picture& picture, Premultiplied& out) {
+    out.copies.clear();
     out.pixels.resize(static_cast<size_t>(picture.Width()) * picture.Height());
     out.width = picture.Width();
     out.height = picture.Height();
@@ -57,41 +106,65 @@ bool SoftwareBlit::CanDrawInto(const SDL_Surface& surface) {
 void SoftwareBlit::Draw(SDL_Surface& target, const SDL_Rect& clip, const Premultiplied& image, const SDL_Rect& source,
                         const Transform2D& toScreen, Color tint) {
     const auto inverse = toScreen.Inverse();
-    if (!inverse || source.w <= 0 || source.h <= 0) return;
+    if (!inverse || source.w <= 0 || source.h <= 0 || tint.a <= 0) return;
     const Rect bounds = toScreen.Bounds({static_cast<float>(source.x), static_cast<float>(source.y),
                                          static_cast<float>(source.w), static_cast<float>(source.h)});
-    const int left = std::max({clip.x, 0, static_cast<int>(std::floor(bounds.x))});
-    const int top = std::max({clip.y, 0, static_cast<int>(std::floor(bounds.y))});
-    const int right = std::min({clip.x + clip.w, target.w, static_cast<int>(std::ceil(bounds.x + bounds.width))});
-    const int bottom = std::min({clip.y + clip.h, target.h, static_cast<int>(std::ceil(bounds.y + bounds.height))});
-    const uint32_t factors[4] = {Factor(tint.b * tint.a), Factor(tint.g * tint.a), Factor(tint.r * tint.a),
-                                 Factor(tint.a)};
-    const bool plain = factors[0] == 256 && factors[1] == 256 && factors[2] == 256;
-    const float u0 = static_cast<float>(source.x), v0 = static_cast<float>(source.y);
-    const float u1 = u0 + source.w, v1 = v0 + source.h;
-    const int lastX = source.x + source.w - 1, lastY = source.y + source.h - 1;
-    for (int y = top; y < bottom; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + y * target.pitch);
-        // Pixel centres, mapped back into the picture.
-        Vec2 at = inverse->Apply({left + 0.5f, y + 0.5f});
-        for (int x = left; x < right; ++x, at.x += inverse->a, at.y += inverse->b) {
-            if (at.x < u0 || at.x >= u1 || at.y < v0 || at.y >= v1) continue;
-            // Texel centres sit at half-pixels; outside them the edge texel is repeated.
-            const float tu = std::clamp(at.x - 0.5f, u0, static_cast<float>(lastX));
-            const float tv = std::clamp(at.y - 0.5f, v0, static_cast<float>(lastY));
-            const int ix = static_cast<int>(tu), iy = static_cast<int>(tv);
-            const int nx = std::min(ix + 1, lastX), ny = std::min(iy + 1, lastY);
-            const uint32_t fx = static_cast<uint32_t>((tu - ix) * 256), fy = static_cast<uint32_t>((tv - iy) * 256);
-            const uint32_t* upper = &image.pixels[static_cast<size_t>(iy) * image.width];
-            const uint32_t* lower = &image.pixels[static_cast<size_t>(ny) * image.width];
-            if ((upper[ix] | upper[nx] | lower[ix] | lower[nx]) == 0) continue;  // the clear margins of a part
-            uint32_t pixel = Mix(Mix(upper[ix], upper[nx], fx), Mix(lower[ix], lower[nx], fx), fy);
-            pixel = plain ? Scale(pixel, factors[3]) : Tint(pixel, factors);
-            const uint32_t alpha = pixel >> 24;
-            if (alpha == 0) continue;
-            row[x] = alpha == 255 ? pixel : pixel + Scale(row[x], 256 - (alpha + (alpha >> 7)));
+    const int box[4] = {std::max({clip.x, 0, static_cast<int>(std::floor(bounds.x))}),
+                        std::max({clip.y, 0, static_cast<int>(std::floor(bounds.y))}),
+                        std::min({clip.x + clip.w, target.w, static_cast<int>(std::ceil(bounds.x + bounds.width))}),
+                        std::min({clip.y + clip.h, target.h, static_cast<int>(std::ceil(bounds.y + bounds.height))})};
+    if (box[2] <= box[0] || box[3] <= box[1]) return;
+    auto row = [&target](int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + y * target.pitch);
+    };
+    ScreenCopy* copy =
+        (box[2] - box[0]) * (box[3] - box[1]) >= kCopyArea ? CopyFor(image, source, toScreen, tint, box) : nullptr;
+    if (!copy) {
+        Sample(image, source, *inverse, tint, box, [&](int x, int y, uint32_t pixel) { Blend(row(y)[x], pixel); });
+        return;
+    }
+    if (copy->pixels.empty()) FillCopy(*copy, image, source, *inverse, tint);
+    const int width = box[2] - box[0];
+    const uint32_t* from = copy->pixels.data();
+    for (int y = box[1]; y < box[3]; ++y, from += width) {
+        uint32_t* to = row(y) + box[0];
+        if (copy->opaqueRows[static_cast<size_t>(y - box[1])]) {
+            std::copy(from, from + width, to);
+        } else {
+            for (int x = 0; x < width; ++x) Blend(to[x], from[x]);
         }
     }
+}
+
+void SoftwareBlit::FillCopy(ScreenCopy& copy, const Premultiplied& image, const SDL_Rect& source,
+                            const Transform2D& inverse, Color tint) {
+    const int(&box)[4] = copy.box;
+    const int width = box[2] - box[0];
+    copy.pixels.assign(static_cast<size_t>(width) * (box[3] - box[1]), 0);
+    Sample(image, source, inverse, tint, box, [&](int x, int y, uint32_t pixel) {
+        copy.pixels[static_cast<size_t>(y - box[1]) * width + (x - box[0])] = pixel;
+    });
+    copy.opaqueRows.resize(static_cast<size_t>(box[3] - box[1]));
+    for (size_t y = 0; y < copy.opaqueRows.size(); ++y) {
+        const auto begin = copy.pixels.begin() + static_cast<std::ptrdiff_t>(y * width);
+        copy.opaqueRows[y] = std::all_of(begin, begin + width, [](uint32_t pixel) { return pixel >> 24 == 255; });
+    }
+}
+
+// The copy of this very draw, once it has been seen before (null the first time, when only its
+// key is noted); the oldest key gives way to a new one.
+SoftwareBlit::ScreenCopy* SoftwareBlit::CopyFor(const Premultiplied& image, const SDL_Rect& source,
+                                                const Transform2D& toScreen, Color tint, const int (&box)[4]) {
+    const int from[4] = {source.x, source.y, source.w, source.h};
+    for (auto& copy : image.copies) {
+        if (SameMap(copy.toScreen, toScreen) && std::equal(from, from + 4, copy.source) && copy.tint == tint &&
+            std::equal(box, box + 4, copy.box))
+            return &copy;
+    }
+    if (image.copies.size() >= kCopiesPerPicture) image.copies.erase(image.copies.begin());
+    ScreenCopy key{toScreen, {from[0], from[1], from[2], from[3]}, tint, {box[0], box[1], box[2], box[3]}, {}, {}};
+    image.copies.push_back(std::move(key));
+    return nullptr;
 }
 
 }  // namespace host

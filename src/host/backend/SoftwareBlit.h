@@ -16,13 +16,26 @@ class Picture;
 // Draws pictures through any affine map straight into a 32-bit ARGB surface, filtered
 // bilinearly. SDL's software renderer makes a scaled copy of a picture for every draw (and can
 // only turn what it scaled, never shear it), which costs a stage of moving figures most of a frame.
+// A picture drawn the same way as in the frame before is copied from what it drew then.
 class SoftwareBlit {
   public:
+    // A draw as it landed on screen: the filtered pixels of its box (0 where nothing lands).
+    struct ScreenCopy {
+        Transform2D toScreen;
+        int source[4] = {};
+        Color tint;
+        int box[4] = {};                  // left, top, right, bottom on the target
+        std::vector<uint32_t> pixels;     // empty until the same draw comes a second time
+        std::vector<uint8_t> opaqueRows;  // 1 where a row covers all under it (copied as it is)
+    };
     // A picture's pixels as premultiplied ARGB words, the form the blending below takes.
     struct Premultiplied {
         std::vector<uint32_t> pixels;
         int width = 0;
         int height = 0;
+        // A still picture drawn large the same way frame after frame (a backdrop) is filtered once
+        // and then copied; a moving one only leaves the key of its last draws here.
+        mutable std::vector<ScreenCopy> copies;
     };
     // Fills `out` in place, so a picture that changes every frame (a camera) reuses its buffer.
     static void Premultiply(const Picture& picture, Premultiplied& out);
@@ -34,6 +47,15 @@ class SoftwareBlit {
     // do not bleed into each other.
     static void Draw(SDL_Surface& target, const SDL_Rect& clip, const Premultiplied& image, const SDL_Rect& source,
                      const Transform2D& toScreen, Color tint);
+
+  private:
+    template <typename Sink>
+    static void Sample(const Premultiplied& image, const SDL_Rect& source, const Transform2D& inverse, Color tint,
+                       const int (&box)[4], Sink&& sink);
+    static void FillCopy(ScreenCopy& copy, const Premultiplied& image, const SDL_Rect& source,
+                         const Transform2D& inverse, Color tint);
+    static ScreenCopy* CopyFor(const Premultiplied& image, const SDL_Rect& source, const Transform2D& toScreen,
+                               Color tint, const int (&box)[4]);
 };
 
 }  // namespace host

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "host/backend/HeadlessHost.h"
 #include "host/backend/OffscreenTarget.h"
@@ -102,6 +104,46 @@ TEST_F(SoftwareBlitTest, AMaskClipsThePicture) {
     image->Object().SetActive(false);
     EXPECT_TRUE(Near(At(70, 100), {0, 0, 255}));
     EXPECT_TRUE(Near(At(130, 100), {255, 255, 255})) << "outside the mask";
+}
+
+// A still picture is filtered once and copied in later frames: what one target draws frame after
+// frame, as the picture moves, changes and is tinted, is what a fresh target draws each time.
+TEST_F(SoftwareBlitTest, LaterFramesDrawWhatAFreshTargetDraws) {
+    auto picture = Halves();
+    image->SetPicture(picture);
+    image->Rect().Anchor({0.5f, 0.5f}, {0, 0}, {160, 160});  // large enough to be kept
+    host::OffscreenTarget kept(200, 200);
+    auto frame = [&kept] {
+        host::UiSystem::Draw(kept.Draw());
+        return kept.Capture()->Pixels();
+    };
+    auto fresh = [] {
+        host::OffscreenTarget target(200, 200);
+        host::UiSystem::Draw(target.Draw());
+        return target.Capture()->Pixels();
+    };
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [] {},  // the third identical frame is the first drawn from the copy
+        [this] {
+            image->Rect().anchoredPosition = {7, -3};
+        },
+        [&] {
+            picture->Pixels()[(5 * 10 + 5) * 4 + 1] = 255;  // a green texel in the blue half
+            image->PictureChanged();
+        },
+        [this] {
+            image->color = {1, 1, 1, 0.5f};
+        },
+        [this] {
+            image->color = {1, 1, 1, 0};
+        },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        EXPECT_EQ(frame(), fresh()) << "frame " << i;
+        EXPECT_EQ(frame(), fresh()) << "frame " << i << ", again";
+    }
 }
 
 }  // namespace
