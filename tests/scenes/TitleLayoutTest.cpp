@@ -87,6 +87,15 @@ TEST_P(TitleLayout, NothingOverlapsOrLeavesTheScreen) {
     }
 }
 
+// However tall the window, the list hangs from the name it opens under.
+TEST_P(TitleLayout, TheListOpensRightUnderTheName) {
+    ASSERT_TRUE(host::UiDriver::Click("TitleCanvas/Column/UserButton"));
+    host.RunFrames(1);
+    const Rect name = host::UiSystem::ScreenRect(At("Column/UserButton"));
+    const Rect list = host::UiSystem::ScreenRect(At("Column/UserList"));
+    EXPECT_NEAR(list.y, name.y + name.height, name.height / 4);
+}
+
 TEST_P(TitleLayout, EveryControlIsATouchTarget) {
     for (auto* control : host::HostObject::FindObjectsOfType<host::Selectable>()) {
         if (!control->Object().IsActive()) continue;
