@@ -146,22 +146,22 @@ struct TalkingMidSet {
     bool ok = false;
 };
 
+// Whether the lesson got there; the benchmark is skipped, saying so, when not.
+bool Reached(bool there, benchmark::State& state) {
+    if (!there) state.SkipWithError("the lesson did not reach its fourth phonic");
+    return there;
+}
+
 void BM_LessonFrameMidSetTalking(benchmark::State& state) {
     TalkingMidSet lesson;
-    if (!lesson.ok) {
-        state.SkipWithError("the lesson did not reach its fourth phonic");
-        return;
-    }
+    if (!Reached(lesson.ok, state)) return;
     for (auto _ : state) lesson.run.host.RunFrames(1);
 }
 BENCHMARK(BM_LessonFrameMidSetTalking)->Unit(benchmark::kMicrosecond);
 
 void BM_LessonFrameDrawn1280x720(benchmark::State& state) {
     TalkingMidSet lesson;
-    if (!lesson.ok) {
-        state.SkipWithError("the lesson did not reach its fourth phonic");
-        return;
-    }
+    if (!Reached(lesson.ok, state)) return;
     host::OffscreenTarget target(1280, 720);
     host::UiSystem::Draw(target.Draw());
     for (auto _ : state) {
@@ -206,10 +206,7 @@ void BM_LessonResidentSize(benchmark::State& state) {
     for (auto _ : state) {
         LessonRun run;
         open = ResidentMegabytes();
-        if (!run.ready || !run.PlayUntilPhonic(3)) {
-            state.SkipWithError("the lesson did not reach its fourth phonic");
-            return;
-        }
+        if (!Reached(run.ready && run.PlayUntilPhonic(3), state)) return;
         midSet = ResidentMegabytes();
         run.PlayUntilPhonic(-1);
         atTheEnd = ResidentMegabytes();
