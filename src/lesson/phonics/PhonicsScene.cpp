@@ -455,7 +455,9 @@ PhonicsScene::Feedback PhonicsScene::FeedbackFor(const SubmissionResult& result)
                            "); it counts as a miss");
         return Feedback::Miss;
     }
-    return Grade(result.categories.front().score, passScore, hiScore);
+    const float score = result.categories.front().score;
+    host::Log::Info("Lesson: \"" + ItemName() + "\" scored " + std::to_string(static_cast<int>(score)));
+    return Grade(score, passScore, hiScore);
 }
 
 host::Routine PhonicsScene::_Result(SubmissionResult result) {
