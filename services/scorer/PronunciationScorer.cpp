@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 
@@ -50,18 +51,33 @@ int ToScore(double value, double half, double eighty) {
     return std::clamp(static_cast<int>(std::lround(score)), 0, 100);
 }
 
-// Lower-cased and trimmed; empty when it is not a single word of letters and apostrophes.
+// Lower-cased, trimmed, blanks between words made one; empty when it holds anything but letters,
+// apostrophes, hyphens and blanks. The lessons list "ping pong" and "yo-yo" beside single words.
 std::string NormaliseText(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    std::string word;
-    for (char c : text.substr(first, last - first + 1)) {
+    std::string normal;
+    for (char c : text) {
         const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if ((lower < 'a' || lower > 'z') && lower != '\'') return {};
-        word += lower;
+        if (std::isspace(static_cast<unsigned char>(lower))) {
+            if (!normal.empty() && normal.back() != ' ') normal += ' ';
+        } else if ((lower >= 'a' && lower <= 'z') || lower == '\'' || lower == '-') {
+            normal += lower;
+        } else {
+            return {};
+        }
     }
-    return word;
+    if (!normal.empty() && normal.back() == ' ') normal.pop_back();
+    return normal.find_first_not_of("-' ") == std::string::npos ? std::string{} : normal;
+}
+
+// The words of a text of several, split at blanks and hyphens.
+std::vector<std::string> WordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find_first_of(" -", at), text.size());
+        if (end > at) words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
 }
 
 // Digital silence (padding, muted stretches) turns into fake speech after the decoder's mean
@@ -105,12 +121,25 @@ struct PronunciationScorer::Impl {
     // Phonic sounds first: the dictionary spells single letters by name ("s" is "EH S").
     std::vector<Pronunciation> PronunciationsOf(const std::string& text) const {
         std::vector<Pronunciation> found = LetterToSound::Phonic(text);
-        if (found.empty()) found = dictionary.Find(text);
-        if (found.empty()) {
-            Pronunciation guess = LetterToSound::Spell(text);
-            if (!guess.empty()) found.push_back(std::move(guess));
-        }
+        if (found.empty()) found = WordPronunciations(text);
         return Confusions::WithAccents(std::move(found));
+    }
+
+    // The dictionary lists some texts of several words with hyphens ("ping-pong"); others are said word
+    // by word, a letter among them by its name ("t-rex").
+    std::vector<Pronunciation> WordPronunciations(const std::string& text) const {
+        std::string hyphened = text;
+        std::replace(hyphened.begin(), hyphened.end(), ' ', '-');
+        if (std::vector<Pronunciation> found = dictionary.Find(hyphened); !found.empty()) return found;
+        Pronunciation joined;
+        for (const std::string& word : WordsOf(text)) {
+            const std::vector<Pronunciation> listed = dictionary.Find(word);
+            const Pronunciation phones = listed.empty() ? LetterToSound::Spell(word) : listed.front();
+            if (phones.empty()) return {};
+            joined.insert(joined.end(), phones.begin(), phones.end());
+        }
+        if (joined.empty()) return {};
+        return {joined};
     }
 
     std::vector<Pronunciation> Vocabulary(const std::vector<std::string>& words) const {
@@ -190,7 +219,7 @@ PronunciationScore PronunciationScorer::Score(const std::vector<int16_t>& pcm, i
     } else if (sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate) {
         result.message = "unsupported sample rate " + std::to_string(sampleRate) + " Hz";
     } else if (text.empty()) {
-        result.message = "expected text \"" + expectedText + "\" is not a single word or phonic";
+        result.message = "expected text \"" + expectedText + "\" is not a word or phonic";
     } else if (const std::vector<Pronunciation> alternatives = impl->PronunciationsOf(text); alternatives.empty()) {
         result.message = "no pronunciation is known for \"" + expectedText + "\"";
     } else {

@@ -6,11 +6,12 @@
 
 namespace zibbo::services {
 
-// Counts the frames of a 16 kHz clip that repeat with a voice's pitch (YIN's normalised difference): vowels
+// Looks for frames of a 16 kHz clip that repeat with a voice's pitch (YIN's normalised difference): vowels
 // and voiced consonants do, hiss, rumble and other noise do not.
 class Voicing {
   public:
-    // True when `frames` of the 25 ms frames (every 10 ms) from begin to end are voiced one after another.
+    // True when `frames` of the 25 ms frames (every 10 ms) from begin to end are voiced one after another,
+    // at nearly one pitch.
     static bool Heard(const std::vector<int16_t>& pcm, size_t begin, size_t end, int frames);
 };
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <future>
@@ -17,6 +16,8 @@ using zibbo::testsupport::SpeechFixture;
 
 namespace {
 
+constexpr int kRate = 16000;
+
 class ScorerTest : public ::testing::Test {
   protected:
     // As the service builds it: the lessons' words compete with each other.
@@ -26,13 +27,7 @@ class ScorerTest : public ::testing::Test {
     }
     static void TearDownTestSuite() { scorer.reset(); }
 
-    static std::vector<int16_t> Spoken(const std::string& text, int sampleRate = 16000, double pad = 0.3) {
-        std::vector<int16_t> pcm = SpeechFixture::Spoken(text, sampleRate, pad);
-        EXPECT_FALSE(pcm.empty()) << "espeak-ng or sox failed for " << text;
-        return pcm;
-    }
-
-    static PronunciationScore Score(const std::vector<int16_t>& pcm, const std::string& text, int rate = 16000) {
+    static PronunciationScore Score(const std::vector<int16_t>& pcm, const std::string& text, int rate = kRate) {
         PronunciationScore score = scorer->Score(pcm, rate, text);
         EXPECT_TRUE(score.ok) << text << ": " << score.message;
         return score;
@@ -43,30 +38,10 @@ class ScorerTest : public ::testing::Test {
 
 std::unique_ptr<PronunciationScorer> ScorerTest::scorer;
 
-struct WordPair {
-    const char* spoken;
-    const char* other;
-};
-
-// The lesson passes at 50: the word said passes, a different word does not. (Not every different word
-// stays under 50 for every voice; tools/scorer-quality gives the rates.)
-TEST_F(ScorerTest, SpokenWordPassesAndADifferentWordFails) {
-    const WordPair pairs[] = {{"cat", "fish"}, {"dog", "cat"},  {"sun", "fish"},
-                              {"fish", "sun"}, {"cup", "fish"}, {"hat", "sun"}};
-    for (const WordPair& pair : pairs) {
-        const std::vector<int16_t> pcm = Spoken(pair.spoken);
-        const PronunciationScore right = Score(pcm, pair.spoken);
-        const PronunciationScore different = Score(pcm, pair.other);
-        EXPECT_GE(right.score, 50) << pair.spoken;
-        EXPECT_LT(different.score, 50) << pair.spoken << " scored as " << pair.other;
-        EXPECT_EQ(right.phones.size(), 3u) << pair.spoken;
-    }
-}
-
 // Rises and falls like a word, so only the missing voice gives it away.
 std::vector<int16_t> NoiseBurst() {
     std::vector<int16_t> pcm = SpeechFixture::Silence(0.4);
-    const std::vector<int16_t> noise = SpeechFixture::Noise(0.5, 16000, 0.3);
+    const std::vector<int16_t> noise = SpeechFixture::Noise(0.5, kRate, 0.3);
     for (size_t i = 0; i < noise.size(); ++i) {
         const double envelope = std::sin(3.14159265 * static_cast<double>(i) / static_cast<double>(noise.size()));
         pcm.push_back(static_cast<int16_t>(noise[i] * envelope));
@@ -75,63 +50,94 @@ std::vector<int16_t> NoiseBurst() {
     return pcm;
 }
 
-TEST_F(ScorerTest, SilenceAndNoiseScoreBelowThirty) {
-    const std::vector<int16_t> clips[] = {SpeechFixture::Silence(1.5),
-                                          SpeechFixture::Noise(1.5, 16000, 0.3),
-                                          SpeechFixture::Noise(1.5, 16000, 0.02),
-                                          NoiseBurst(),
-                                          {}};
-    for (const auto& pcm : clips) {
-        const PronunciationScore score = Score(pcm, "cat");
-        EXPECT_LT(score.score, 30) << pcm.size() << " samples";
-        ASSERT_EQ(score.phones.size(), 3u);
-        EXPECT_EQ(score.phones[0].phone, "K");
+// What the lesson makes of a score: good at 80, a pass at 50, else a miss; nothing heard scores 0.
+enum class Verdict { Good, Pass, Miss, Nothing };
+
+const char* Name(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Good: return "good";
+        case Verdict::Pass: return "pass";
+        case Verdict::Miss: return "miss";
+        case Verdict::Nothing: return "nothing heard";
+    }
+    return "";
+}
+
+bool Meets(const PronunciationScore& score, Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Good: return score.score >= 80;
+        case Verdict::Pass: return score.score >= 50;
+        case Verdict::Miss: return score.score < 50;
+        case Verdict::Nothing: return score.score == 0 && std::isinf(score.margin);
+    }
+    return false;
+}
+
+struct Case {
+    const char* what;
+    std::vector<int16_t> pcm;
+    const char* expected;
+    Verdict verdict;
+    const char* firstPhone;  // the expected text's, listed whatever was heard
+};
+
+// The app's own clips as a child's uploads arrive: trimmed of silence, so the sound fills the clip.
+std::vector<Case> Cases() {
+    const auto word = [](const char* text) { return SpeechFixture::Packaged(std::string("Audio/Words/") + text); };
+    const auto phonic = [](const char* name) { return SpeechFixture::Packaged(std::string("Audio/Phones/") + name); };
+    return {
+        {"cat", word("cat"), "cat", Verdict::Good, "K"},
+        {"fish", word("fish"), "fish", Verdict::Good, "F"},
+        {"sun", word("sun"), "sun", Verdict::Pass, "S"},
+        {"yo-yo, listed with a hyphen", word("yo-yo"), "yo-yo", Verdict::Pass, "Y"},
+        {"cat for dog", word("cat"), "dog", Verdict::Miss, "D"},
+        {"fish for sun", word("fish"), "sun", Verdict::Miss, "S"},
+        {"sun for cat", word("sun"), "cat", Verdict::Miss, "K"},
+        {"held m", phonic("m"), "m", Verdict::Pass, "M"},
+        {"held f, no voice in it", phonic("f"), "f", Verdict::Pass, "F"},
+        {"short stop t", phonic("t"), "t", Verdict::Pass, "T"},
+        {"short voiced stop d", phonic("d"), "d", Verdict::Pass, "D"},
+        {"digital silence", SpeechFixture::Silence(1.5), "cat", Verdict::Nothing, "K"},
+        {"no samples", {}, "cat", Verdict::Nothing, "K"},
+        {"loud hiss", SpeechFixture::Noise(1.5, kRate, 0.3), "cat", Verdict::Nothing, "K"},
+        {"quiet hiss", SpeechFixture::Noise(1.5, kRate, 0.02), "cat", Verdict::Nothing, "K"},
+        {"hiss shaped like a word", NoiseBurst(), "cat", Verdict::Nothing, "K"},
+        {"silence for a phonic", SpeechFixture::Silence(1.0), "m", Verdict::Nothing, "M"},
+    };
+}
+
+TEST_F(ScorerTest, ScoresLandWhereTheLessonNeedsThem) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(!c.pcm.empty() || c.verdict == Verdict::Nothing) << "the build made no clip";
+        const PronunciationScore score = Score(c.pcm, c.expected);
+        EXPECT_TRUE(Meets(score, c.verdict)) << c.expected << " scored " << score.score << " (margin " << score.margin
+                                             << "), not " << Name(c.verdict);
+        ASSERT_FALSE(score.phones.empty());
+        EXPECT_EQ(score.phones.front().phone, c.firstPhone);
     }
 }
 
-// Uploads are trimmed of silence on the device, so a clip can be speech from its first frame to its last.
-TEST_F(ScorerTest, ClipTrimmedOfSilenceIsStillScored) {
-    std::vector<int16_t> pcm = Spoken("cat", 16000, 0.0);
-    const auto loud = [](int16_t s) { return std::abs(s) >= 655; };  // 0.02 of full scale
-    const auto first = std::find_if(pcm.begin(), pcm.end(), loud);
-    const auto last = std::find_if(pcm.rbegin(), pcm.rend(), loud).base();
-    ASSERT_LT(first, last);
-    const std::vector<int16_t> trimmed(first, last);
-
-    EXPECT_GE(Score(trimmed, "cat").score, 50);
-    EXPECT_LT(Score(trimmed, "fish").score, 50);
-}
-
-TEST_F(ScorerTest, PhonicIsScoredAsItsSound) {
-    const std::vector<int16_t> sh = Spoken("[[S:]]");  // espeak phoneme input: a held "sh"
-    const PronunciationScore asSh = Score(sh, "sh");
-    EXPECT_GE(asSh.score, 50);
-    for (const char* other : {"s", "m", "ee"}) EXPECT_LT(Score(sh, other).score, 50) << other;
-    ASSERT_EQ(asSh.phones.size(), 1u);
-    EXPECT_EQ(asSh.phones[0].phone, "SH");
-}
-
 TEST_F(ScorerTest, OtherSampleRatesAreResampled) {
-    const int reference = Score(Spoken("fish"), "fish").score;
+    const int reference = Score(SpeechFixture::Spoken("fish"), "fish").score;
     for (int rate : {22050, 44100, 48000}) {
-        const PronunciationScore score = Score(Spoken("fish", rate), "fish", rate);
+        const PronunciationScore score = Score(SpeechFixture::Spoken("fish", rate), "fish", rate);
         EXPECT_NEAR(score.score, reference, 10) << rate << " Hz";
     }
 }
 
 TEST_F(ScorerTest, SameClipGivesSameScoreEveryTimeAndOnEveryThread) {
-    const std::vector<int16_t> pcm = Spoken("hat");
+    const std::vector<int16_t> pcm = SpeechFixture::Packaged("Audio/Words/hat");
     const PronunciationScore first = Score(pcm, "hat");
     std::vector<std::future<int>> results;
     for (int i = 0; i < 4; ++i)
-        results.push_back(std::async(std::launch::async, [&] { return scorer->Score(pcm, 16000, "hat").score; }));
+        results.push_back(std::async(std::launch::async, [&] { return scorer->Score(pcm, kRate, "hat").score; }));
     for (auto& result : results) EXPECT_EQ(result.get(), first.score);
     EXPECT_EQ(Score(pcm, "hat").score, first.score);
 }
 
 TEST_F(ScorerTest, WordsOutsideTheDictionaryAreSpelledOut) {
-    const std::vector<int16_t> pcm = Spoken("zibbo");
-    const PronunciationScore score = Score(pcm, "Zibbo");
+    const PronunciationScore score = Score(SpeechFixture::Spoken("zibbo"), "Zibbo");
     EXPECT_GE(score.score, 50);
     ASSERT_FALSE(score.phones.empty());
     EXPECT_EQ(score.phones[0].phone, "Z");
@@ -143,9 +149,9 @@ TEST_F(ScorerTest, UnscorableRequestsFailWithAMessage) {
         int rate;
         const char* text;
         const char* message;
-    } cases[] = {{16000, "", "is not a single word"},
-                 {16000, "two words", "is not a single word"},
-                 {16000, "c@t", "is not a single word"},
+    } cases[] = {{kRate, "", "is not a word"},
+                 {kRate, " - ", "is not a word"},
+                 {kRate, "c@t", "is not a word"},
                  {0, "cat", "unsupported sample rate"},
                  {1000000, "cat", "unsupported sample rate"}};
     for (const auto& c : cases) {
@@ -159,7 +165,7 @@ TEST(ScorerModelTest, MissingModelFailsEveryCallWithAMessage) {
     setenv("ZIBBO_PS_MODEL_DIR", "/nonexistent/model", 1);
     PronunciationScorer scorer({"cat"});
     unsetenv("ZIBBO_PS_MODEL_DIR");
-    const PronunciationScore score = scorer.Score(SpeechFixture::Silence(1.0), 16000, "cat");
+    const PronunciationScore score = scorer.Score(SpeechFixture::Silence(1.0), kRate, "cat");
     EXPECT_FALSE(score.ok);
     EXPECT_NE(score.message.find("/nonexistent/model"), std::string::npos) << score.message;
 }

@@ -72,6 +72,10 @@ std::vector<int16_t> SpeechFixture::Spoken(const std::string& text, int sampleRa
     return out;
 }
 
+std::vector<int16_t> SpeechFixture::Packaged(const std::string& name) {
+    return ReadMonoPcm(std::string(ZIBBO_RESOURCE_DIR) + "/" + name + ".wav");
+}
+
 std::vector<int16_t> SpeechFixture::Silence(double seconds, int sampleRate) {
     return std::vector<int16_t>(static_cast<size_t>(seconds * sampleRate), 0);
 }

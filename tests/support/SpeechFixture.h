@@ -13,6 +13,9 @@ class SpeechFixture {
     // The text spoken in a US English voice at `sampleRate`, with `padSeconds` of silence on each side.
     // Empty when the tools fail.
     static std::vector<int16_t> Spoken(const std::string& text, int sampleRate = 16000, double padSeconds = 0.3);
+    // A clip the app packages, by its resource name without extension ("Audio/Words/cat"): 16-bit mono at
+    // 16 kHz, trimmed as the voice generator leaves it. Empty when the build has not made it.
+    static std::vector<int16_t> Packaged(const std::string& name);
     static std::vector<int16_t> Silence(double seconds, int sampleRate = 16000);
     // Uniform white noise at `amplitude` (0..1 of full scale).
     static std::vector<int16_t> Noise(double seconds, int sampleRate = 16000, double amplitude = 0.3,
