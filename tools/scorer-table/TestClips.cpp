@@ -1,8 +1,15 @@
 #include "TestClips.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "ColouredNoise.h"
+#include "content/SpeechSynthesiser.h"
+#include "scorer/PronunciationScorer.h"
+#include "scorer/Resampler.h"
+#include "speech/SpeechShaping.h"
 
 namespace zibbo::tools {
 namespace {
@@ -10,6 +17,8 @@ namespace {
 constexpr int kRate = 16000;
 constexpr double kPadSeconds = 0.3;
 constexpr double kRoomFloorRms = 0.001;  // about -60 dBFS: a quiet room through a phone's microphone
+// How far on in a list the other names a clip is scored as lie.
+constexpr size_t kOtherSteps[] = {3, 7, 11};
 
 struct TestWord {
     const char* word;
@@ -93,6 +102,32 @@ std::vector<int16_t> Padded(const std::vector<int16_t>& speech, unsigned seed) {
     return pcm;
 }
 
+std::vector<int16_t> To16k(const std::vector<int16_t>& pcm, int rate) { return services::Resampler::Convert(pcm, rate, kRate); }
+
+// A word as the lesson plays it when online: the speech service's narrator, trimmed and levelled.
+std::vector<int16_t> Narrated(const std::string& word) {
+    static const auto voice = services::SpeechSynthesiser::VoiceFor("Salli");
+    const auto speech = voice ? services::SpeechSynthesiser::Speak(word, *voice) : std::nullopt;
+    if (!speech) return {};
+    return To16k(services::SpeechShaping::ToPcm16(speech->samples), speech->sampleRate);
+}
+
+std::vector<int16_t> Packaged(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const services::WavUpload wav = services::ParseWavUpload(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    return wav.ok ? To16k(wav.pcm, wav.sampleRate) : std::vector<int16_t>{};
+}
+
+// The phonics with a packaged clip, by name.
+std::vector<std::string> PhonicNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".wav") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
 
 std::vector<std::string> TestClips::TestedWords() {
@@ -109,7 +144,29 @@ void TestClips::Make() {
         AddWords(choice.voice, choice.tuning);
         AddPhonics(choice.voice, choice.tuning);
     }
-    AddNoise();
+    std::vector<std::string> words, phonics;
+    for (const TestWord& word : kWords) words.emplace_back(word.word);
+    for (const TestPhonic& phonic : kPhonics) phonics.emplace_back(phonic.phonic);
+    AddNoise(words, phonics);
+}
+
+void TestClips::MakeLessons(const std::vector<std::string>& words, const std::string& phonicsDir) {
+    for (size_t w = 0; w < words.size(); ++w)
+        AddSelfAndOthers({"narrator", false, "word", Narrated(words[w])}, words, w, TrialKind::Right,
+                         TrialKind::Different);
+    const std::vector<std::string> phonics = PhonicNames(phonicsDir);
+    for (size_t p = 0; p < phonics.size(); ++p)
+        AddSelfAndOthers({"narrator", false, "phonic", Packaged(phonicsDir + "/" + phonics[p] + ".wav")}, phonics,
+                         p, TrialKind::Phonic, TrialKind::OtherPhonic);
+    AddNoise(words, phonics);
+}
+
+void TestClips::AddSelfAndOthers(Clip clip, const std::vector<std::string>& names, size_t index, TrialKind right,
+                                 TrialKind other) {
+    if (clip.pcm.empty()) return;
+    const size_t added = AddClip(std::move(clip));
+    trials.push_back({added, names[index], right});
+    for (size_t step : kOtherSteps) trials.push_back({added, names[(index + step) % names.size()], other});
 }
 
 size_t TestClips::AddClip(Clip clip) {
@@ -140,13 +197,13 @@ void TestClips::AddPhonics(const TestVoice& voice, bool tuning) {
             const size_t clip =
                 AddClip({voice.name, tuning, slower > 1 ? "slow phonic" : "phonic", Padded(speech, seed++)});
             trials.push_back({clip, kPhonics[p].phonic, TrialKind::Phonic});
-            for (size_t step : {3, 7, 11})
+            for (size_t step : kOtherSteps)
                 trials.push_back({clip, kPhonics[(p + step) % count].phonic, TrialKind::OtherPhonic});
         }
 }
 
-// Silence and noise at several levels, scored against every test word and phonic.
-void TestClips::AddNoise() {
+// Silence and noise at several levels, scored against every word and phonic.
+void TestClips::AddNoise(const std::vector<std::string>& words, const std::vector<std::string>& phonics) {
     std::vector<std::pair<std::string, std::vector<int16_t>>> sounds = {
         {"digital silence", std::vector<int16_t>(2 * kRate, 0)}, {"room floor", Padded({}, seed++)}};
     for (const NoiseColour colour : {NoiseColour::White, NoiseColour::Pink, NoiseColour::Brown})
@@ -156,8 +213,8 @@ void TestClips::AddNoise() {
                                     ColouredNoise::Make(colour, seconds, rms, seed++));
     for (auto& [name, pcm] : sounds) {
         const size_t clip = AddClip({"noise", false, name, std::move(pcm)});
-        for (const TestWord& word : kWords) trials.push_back({clip, word.word, TrialKind::Noise});
-        for (const TestPhonic& phonic : kPhonics) trials.push_back({clip, phonic.phonic, TrialKind::PhonicNoise});
+        for (const std::string& word : words) trials.push_back({clip, word, TrialKind::Noise});
+        for (const std::string& phonic : phonics) trials.push_back({clip, phonic, TrialKind::PhonicNoise});
     }
 }
 

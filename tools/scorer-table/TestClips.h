@@ -42,6 +42,9 @@ class TestClips {
     static std::vector<std::string> TestedWords();
     // Synthesises every clip (one thread: the engines keep global state).
     void Make();
+    // The app's own clips instead: every listed word as the speech service says it, every packaged phonic
+    // clip from `phonicsDir`, each scored as itself and as three others, and silence and noise.
+    void MakeLessons(const std::vector<std::string>& words, const std::string& phonicsDir);
 
     const std::vector<Clip>& Clips() const { return clips; }
     const std::vector<Trial>& Trials() const { return trials; }
@@ -49,7 +52,10 @@ class TestClips {
   private:
     void AddWords(const TestVoice& voice, bool tuning);
     void AddPhonics(const TestVoice& voice, bool tuning);
-    void AddNoise();
+    void AddNoise(const std::vector<std::string>& words, const std::vector<std::string>& phonics);
+    // The clip scored as itself, and as the three names a few places on in the list.
+    void AddSelfAndOthers(Clip clip, const std::vector<std::string>& names, size_t index, TrialKind right,
+                          TrialKind other);
     size_t AddClip(Clip clip);
 
     std::vector<Clip> clips;

@@ -1,7 +1,9 @@
 // zibbo-scorer-table: scores synthetic clips with the pronunciation scorer and prints, voice by voice, how
 // often each kind of clip lands on the right side of the lesson's lines (see ScoreTable). With --calibrate
 // it also prints the margins the tuning voices' right words reach, from which the scorer's mapping is set;
-// with --listed the scorer knows the tested words too, as the service does with the lessons' list.
+// with --listed the scorer knows the tested words too, as the service does with the lessons' list. With
+// --lessons the clips are the app's own instead: every word of the lessons' list in the narrator's voice and
+// every packaged phonic clip, scored with the list as the service scores them.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -30,6 +32,7 @@ struct Options {
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
     bool calibrate = false;
     bool listed = false;
+    bool lessons = false;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -40,10 +43,12 @@ Options ParseOptions(int argc, char** argv) {
             options.calibrate = true;
         } else if (arg == "--listed") {
             options.listed = true;
+        } else if (arg == "--lessons") {
+            options.lessons = true;
         } else if (arg == "--threads" && i + 1 < argc) {
             options.threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         } else {
-            std::cerr << "usage: zibbo-scorer-table [--threads N] [--calibrate] [--listed]\n";
+            std::cerr << "usage: zibbo-scorer-table [--threads N] [--calibrate] [--listed] [--lessons]\n";
             std::exit(2);
         }
     }
@@ -96,8 +101,11 @@ int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     std::cerr << "synthesising clips...\n";
     TestClips clips;
-    clips.Make();
-    PronunciationScorer scorer(Vocabulary(options.listed));
+    if (options.lessons)
+        clips.MakeLessons(PronunciationScorer::ListedWords(ZIBBO_WORD_LIST), ZIBBO_PHONIC_CLIPS);
+    else
+        clips.Make();
+    PronunciationScorer scorer(Vocabulary(options.listed || options.lessons));
     std::cerr << "scoring " << clips.Trials().size() << " trials of " << clips.Clips().size() << " clips on "
               << options.threads << " threads...\n";
     const std::vector<PronunciationScore> scores = ScoreAll(clips, scorer, options.threads);
