@@ -17,19 +17,17 @@ Rect RectTransform::Place(const Rect& parent) const {
 Rect RectTransform::CanvasRect() const {
     const HostObject& self = Object();
     if (const Canvas* canvas = self.GetComponent<Canvas>(); canvas && canvas->IsRoot()) return canvas->RootRect();
+    return Place(ParentRect());
+}
+
+Rect RectTransform::ParentRect() const {
     // Objects without a rectangle of their own pass their parent's on.
-    const HostObject* parent = self.Parent();
+    const HostObject* parent = Object().Parent();
     while (parent && !parent->GetComponent<RectTransform>() && !parent->GetComponent<Canvas>())
         parent = parent->Parent();
-    Rect parentRect{};
-    if (parent) {
-        if (const auto* rect = parent->GetComponent<RectTransform>()) {
-            parentRect = rect->CanvasRect();
-        } else {
-            parentRect = parent->GetComponent<Canvas>()->RootRect();
-        }
-    }
-    return Place(parentRect);
+    if (!parent) return {};
+    if (const auto* rect = parent->GetComponent<RectTransform>()) return rect->CanvasRect();
+    return parent->GetComponent<Canvas>()->RootRect();
 }
 
 Transform2D RectTransform::LocalTransform(const Rect& screenRect) const {

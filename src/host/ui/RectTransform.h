@@ -27,6 +27,8 @@ class RectTransform : public Behaviour {
     Rect Place(const Rect& parent) const;
     // The rectangle in canvas space, through every parent up to the canvas.
     Rect CanvasRect() const;
+    // The rectangle this one is placed in (the parent's, or the canvas's), in canvas space.
+    Rect ParentRect() const;
     float Width() const { return CanvasRect().width; }
     float Height() const { return CanvasRect().height; }
 

@@ -9,6 +9,6 @@ void StatuePoser::OnEnable() {
     if (poses.empty()) return;
     auto* animator = Object().GetComponentInChildren<host::Animator>();
     if (!animator) return;
-    const Pose& pose = poses[static_cast<size_t>(host::Random::Range(0, static_cast<int>(poses.size())))];
+    const Pose& pose = host::Random::Pick(poses);
     animator->Play(pose.state, 0, pose.normalizedTime);
 }

@@ -34,7 +34,7 @@ float VOManager::PlayPraise() {
     std::copy_if(praise.begin(), praise.end(), std::back_inserter(fresh), [](const std::string& name) {
         return std::find(recentPraise.begin(), recentPraise.end(), name) == recentPraise.end();
     });
-    const std::string& name = fresh[static_cast<size_t>(host::Random::Range(0, static_cast<int>(fresh.size())))];
+    const std::string& name = host::Random::Pick(fresh);
     recentPraise.push_back(name);
     if (recentPraise.size() > 1) recentPraise.erase(recentPraise.begin());
     return PlayVO(name);

@@ -12,11 +12,6 @@
 
 namespace {
 
-template <size_t N>
-const std::string& Draw(const std::array<std::string, N>& names) {
-    return names[static_cast<size_t>(host::Random::Range(0, static_cast<int>(N)))];
-}
-
 // The state of the first layer that a trigger leads to; -1 when none.
 int StateOf(const host::AnimatorController::Layer& layer, const host::AnimatorController& controller,
             const std::string& trigger) {
@@ -99,11 +94,11 @@ float ZibboAnimationManager::PlayAnimation(const std::string& trigger) {
 }
 
 float ZibboAnimationManager::PlayApproval() {
-    return PlayAnimation(Draw(approvalTriggers));
+    return PlayAnimation(host::Random::Pick(approvalTriggers));
 }
 
 float ZibboAnimationManager::PlayCelebration() {
-    return PlayAnimation(Draw(celebrationTriggers));
+    return PlayAnimation(host::Random::Pick(celebrationTriggers));
 }
 
 void ZibboAnimationManager::Listen(bool value) {
