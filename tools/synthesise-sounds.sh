@@ -5,6 +5,7 @@
 #   danceMusic.wav a four-second loop at 120 beats a minute: bass, offbeat chords, an arpeggio, hi-hats
 #   pop.wav, bloop.wav, twinkle.wav  the set board's cards appearing: a rising pop, a falling bloop,
 #                  two quick high bells (softer than the chimes: they accompany, they do not reward)
+#   cameraShutter.wav  a photo being taken: the shutter's click-clack, then the flash charging again
 # Usage: synthesise-sounds.sh OUTPUT_DIR
 set -euo pipefail
 
@@ -55,6 +56,17 @@ bell "$work/note0.wav" 0.16 1568 0.3
 bell "$work/note1.wav" 0.2 2093 0.3
 chime "$work/twinkle.wav" 0.06 G6 C7
 sox "$work/twinkle.wav" "$out/twinkle.wav" gain -n -8
+
+# The shutter opens (a bright click with a soft thump) and shuts (a duller click); the flash then
+# charges with a rising whine that dies away.
+# -R: the same noise and dither every build.
+sox -R -r $rate -c 1 -n "$work/open.wav" synth 0.025 whitenoise vol 0.4 highpass 1800 lowpass 7000 fade 0.002 0.025 0.02
+sox -R -r $rate -c 1 -n "$work/shut.wav" synth 0.035 whitenoise vol 0.4 highpass 900 lowpass 5000 fade 0.002 0.035 0.03
+sox -R -r $rate -c 1 -n "$work/thump.wav" synth 0.05 sine 180-90 fade 0.003 0.05 0.045
+sox -R -r $rate -c 1 -n "$work/charge.wav" synth 0.3 sine 2600-5200 synth 0.3 sine mix 3900-7800 fade q 0.01 0.3 0.25 \
+  tremolo 40 60 vol 0.12
+sox -R -m "$work/open.wav" "|sox -R $work/thump.wav -p pad 0.01 vol 0.5" "|sox -R $work/shut.wav -p pad 0.09" \
+  "|sox -R $work/charge.wav -p pad 0.16" -b 16 "$out/cameraShutter.wav" gain -n -6
 
 # One track per part, each a chain of equal slots (sox plays chains separated by ":" one after another).
 eighth=0.25

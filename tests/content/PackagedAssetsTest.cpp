@@ -137,8 +137,10 @@ TEST(PackagedAssetsTest, EveryPhonicHasItsSoundHeldOrShort) {
 
 TEST(PackagedAssetsTest, ZibboHasASoundForEveryTrigger) {
     std::vector<ClipCase> cases;
-    for (const char* trigger : {"hi", "byebye", "nodding", "thumbsup", "clap", "yay", "yipee", "yeehaa", "giggle",
-                                "laugh", "burstOutLaugh", "headBop", "headShake", "wiggle", "dance"}) {
+    for (const char* trigger :
+         {"hi",           "byebye",     "nodding",       "thumbsup", "clap",      "yay",    "yipee", "yeehaa",
+          "giggle",       "laugh",      "burstOutLaugh", "headBop",  "headShake", "wiggle", "dance", "poseTongue",
+          "poseSurprise", "poseCheeky", "poseMonster",   "moo",      "quack",     "boing",  "wheee"}) {
         cases.push_back({std::string("Audio/Zibbo/") + trigger, 0.15f, 1.5f});
     }
     ExpectClips(cases);
@@ -149,6 +151,10 @@ TEST(PackagedAssetsTest, TheSetBoardsSoundsAreShortAndQuiet) {
     ExpectClips({{"Audio/Sfx/pop", 0.05f, 0.3f}, {"Audio/Sfx/bloop", 0.05f, 0.3f}, {"Audio/Sfx/twinkle", 0.05f, 0.3f}});
     for (const char* name : {"Audio/Sfx/pop", "Audio/Sfx/bloop", "Audio/Sfx/twinkle"})
         EXPECT_LT(Measure(name).value_or(Levels{}).rms, 0.16f) << name;
+}
+
+TEST(PackagedAssetsTest, TheCamerasShutterIsShort) {
+    ExpectClips({{"Audio/Sfx/cameraShutter", 0.2f, 0.6f}});
 }
 
 TEST(PackagedAssetsTest, ChimesAreShortAndTheGoodOneLongerThanThePass) {
