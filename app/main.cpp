@@ -30,6 +30,7 @@
 #include "host/util/Paths.h"
 #include "host/util/ServiceProcess.h"
 #include "host/util/TempFolder.h"
+#include "lesson/faces/PhotoAlbum.h"
 #include "scenes/Scenes.h"
 #include "scenes/TitleScene.h"
 
@@ -94,6 +95,8 @@ void CreateStartup() {
 }
 
 void LoadFirstScene(const AppOptions& options) {
+    // Photos live only as long as the faces game; a run that crashed in it left them behind.
+    PhotoAlbum::DeleteLeftovers();
     CreateStartup();
     Scenes::Register();
     host::SceneManager::LoadScene(options.scene.empty() ? TitleScene::Name : options.scene);

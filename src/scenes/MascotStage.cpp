@@ -18,13 +18,15 @@ const std::vector<std::string> kRepertoire = {"hi",    "byebye", "nodding",     
 }  // namespace
 
 host::Figure* MascotStage::Create(host::HostObject& parent, host::Vec2 ground, float height,
-                                  const std::string& tapMove) {
+                                  const std::string& tapMove, const std::vector<std::string>& moves) {
     host::Stage& stage = host::Stage::Create(parent);
     stage.Object().AddComponent<TouchListener>();
     host::Figure* zibbo = stage.AddFigure(Folder, ground, height);
     if (!zibbo) return nullptr;
     auto& manager = zibbo->Object().AddComponent<ZibboAnimationManager>();
-    manager.animations = ZibboAnimationManager::AnimationsOf(zibbo->GetAnimator(), kRepertoire);
+    std::vector<std::string> triggers = kRepertoire;
+    triggers.insert(triggers.end(), moves.begin(), moves.end());
+    manager.animations = ZibboAnimationManager::AnimationsOf(zibbo->GetAnimator(), triggers);
     if (host::HostObject* body = zibbo->Part("Body")) body->AddComponent<ReactionScript>().animationName = tapMove;
     return zibbo;
 }

@@ -95,12 +95,12 @@ host::Text& SceneArt::AddLabel(host::HostObject& parent, const std::string& name
 }
 
 host::Button& SceneArt::AddRoundButton(host::HostObject& parent, const std::string& name, const std::string& icon,
-                                       host::Color color, float diameter) {
+                                       host::Color color, float diameter, const std::string& iconFolder) {
     host::Image& face = AddPicture(parent, name, "circle");
     face.color = color;
     face.raycastTarget = true;
     face.Rect().sizeDelta = {diameter, diameter};
-    host::Image& symbol = AddPicture(face.Object(), "Icon", icon);
+    host::Image& symbol = AddPicture(face.Object(), "Icon", icon, iconFolder);
     symbol.Rect().Anchor({0.5f, 0.5f}, {0, diameter * 0.03f}, {diameter * 0.6f, diameter * 0.6f});
     auto& button = face.Object().AddComponent<host::Button>();
     button.targetGraphic = &face;

@@ -51,7 +51,8 @@ class SceneArt {
     // A label in Andika at `size`, centred in `box` about `anchor`.
     static host::Text& AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,
                                 host::Vec2 anchor, host::Vec2 position, host::Vec2 box);
-    // A round, raised button showing `icon` ("arrow", "home") on `color`, `diameter` units across.
+    // A round, raised button showing `icon` ("arrow", "home"; from `iconFolder`'s pictures) on
+    // `color`, `diameter` units across.
     static host::Button& AddRoundButton(host::HostObject& parent, const std::string& name, const std::string& icon,
-                                        host::Color color, float diameter);
+                                        host::Color color, float diameter, const std::string& iconFolder = Common);
 };

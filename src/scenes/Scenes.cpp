@@ -2,7 +2,7 @@
 
 #include "host/core/SceneManager.h"
 #include "scenes/CongratulationsScene.h"
-#include "scenes/FunnyFacesPlaceholder.h"
+#include "scenes/FunnyFacesScene.h"
 #include "scenes/FunnyNoisesPlaceholder.h"
 #include "scenes/LessonScene.h"
 #include "scenes/ListenScene.h"
@@ -22,7 +22,7 @@ void Scenes::Register() {
     Add(TitleScene::Name, TitleScene::Build);
     Add(PhonicsIntroScene::Name, PhonicsIntroScene::Build);
     Add(LessonScene::Name, LessonScene::Build);
-    Add(FunnyFacesPlaceholder::Name, FunnyFacesPlaceholder::Build);
+    Add(FunnyFacesScene::Name, FunnyFacesScene::Build);
     Add(FunnyNoisesPlaceholder::Name, FunnyNoisesPlaceholder::Build);
     Add(PhonicsOutroScene::Name, PhonicsOutroScene::Build);
     Add(ListenScene::Name, ListenScene::Build);

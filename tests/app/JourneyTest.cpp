@@ -1,5 +1,5 @@
 // The journey as a child walks it, in one process: a profile chosen on the title and its Play, the intro
-// dealing words from the local services, the lesson (each word said back), the reward stand-in, the
+// dealing words from the local services, the lesson (each word said back), the faces game, the
 // outro completing the set, listen back and home again.
 #include <gtest/gtest.h>
 
@@ -108,7 +108,7 @@ TEST_F(JourneyTest, AChosenChildPlaysThroughTheIntroLessonRewardAndOutroToListen
     EXPECT_EQ(PhonicsIntro::currentSet->id, set);
     SayEveryWord();
     ASSERT_TRUE(Reach("FunnyFaces"));
-    ASSERT_TRUE(host::UiDriver::Click("PlaceholderCanvas/Next"));
+    ASSERT_TRUE(host::UiDriver::Click("FunnyFacesCanvas/TopPanel/Next"));
     ASSERT_TRUE(Reach("PhonicsOutro"));
     ASSERT_TRUE(Reach("Listen"));
     EXPECT_EQ(child->completedSets, set);
