@@ -3,7 +3,7 @@
 #include "host/core/SceneManager.h"
 #include "scenes/CongratulationsScene.h"
 #include "scenes/FunnyFacesScene.h"
-#include "scenes/FunnyNoisesPlaceholder.h"
+#include "scenes/FunnyNoisesScene.h"
 #include "scenes/LessonScene.h"
 #include "scenes/ListenScene.h"
 #include "scenes/TitleScene.h"
@@ -23,7 +23,7 @@ void Scenes::Register() {
     Add(PhonicsIntroScene::Name, PhonicsIntroScene::Build);
     Add(LessonScene::Name, LessonScene::Build);
     Add(FunnyFacesScene::Name, FunnyFacesScene::Build);
-    Add(FunnyNoisesPlaceholder::Name, FunnyNoisesPlaceholder::Build);
+    Add(FunnyNoisesScene::Name, FunnyNoisesScene::Build);
     Add(PhonicsOutroScene::Name, PhonicsOutroScene::Build);
     Add(ListenScene::Name, ListenScene::Build);
     Add(CongratulationsScene::Name, CongratulationsScene::Build);
