@@ -151,13 +151,20 @@ void TestClips::Make() {
 }
 
 void TestClips::MakeLessons(const std::vector<std::string>& words, const std::string& phonicsDir) {
-    for (size_t w = 0; w < words.size(); ++w)
-        AddSelfAndOthers({"narrator", false, "word", Narrated(words[w])}, words, w, TrialKind::Right,
-                         TrialKind::Different);
     const std::vector<std::string> phonics = PhonicNames(phonicsDir);
-    for (size_t p = 0; p < phonics.size(); ++p)
-        AddSelfAndOthers({"narrator", false, "phonic", Packaged(phonicsDir + "/" + phonics[p] + ".wav")}, phonics,
-                         p, TrialKind::Phonic, TrialKind::OtherPhonic);
+    // Cut to the sound as the clips are packaged, and as an upload arrives: the recorder's trim keeps a
+    // margin of the room either side.
+    for (const bool padded : {false, true}) {
+        const std::string voice = padded ? "narrator, recorded" : "narrator, trimmed";
+        const auto clip = [&](std::vector<int16_t> pcm, const char* delivery) {
+            return Clip{voice, false, delivery, padded && !pcm.empty() ? Padded(pcm, seed++) : std::move(pcm)};
+        };
+        for (size_t w = 0; w < words.size(); ++w)
+            AddSelfAndOthers(clip(Narrated(words[w]), "word"), words, w, TrialKind::Right, TrialKind::Different);
+        for (size_t p = 0; p < phonics.size(); ++p)
+            AddSelfAndOthers(clip(Packaged(phonicsDir + "/" + phonics[p] + ".wav"), "phonic"), phonics, p,
+                             TrialKind::Phonic, TrialKind::OtherPhonic);
+    }
     AddNoise(words, phonics);
 }
 

@@ -43,7 +43,8 @@ class TestClips {
     // Synthesises every clip (one thread: the engines keep global state).
     void Make();
     // The app's own clips instead: every listed word as the speech service says it, every packaged phonic
-    // clip from `phonicsDir`, each scored as itself and as three others, and silence and noise.
+    // clip from `phonicsDir`, each cut to the sound and in a recording, each scored as itself and as three
+    // others, and silence and noise.
     void MakeLessons(const std::vector<std::string>& words, const std::string& phonicsDir);
 
     const std::vector<Clip>& Clips() const { return clips; }
