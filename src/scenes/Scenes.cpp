@@ -1,6 +1,8 @@
 #include "scenes/Scenes.h"
 
+#include "host/core/HostObject.h"
 #include "host/core/SceneManager.h"
+#include "promotion/SceneDuration.h"
 #include "scenes/CongratulationsScene.h"
 #include "scenes/FunnyFacesScene.h"
 #include "scenes/FunnyNoisesScene.h"
@@ -12,8 +14,13 @@
 
 namespace {
 
+// Every scene carries its timer, which reports how long the scene was open when it is left.
 void Add(const char* name, void (*build)()) {
-    if (!host::SceneManager::IsRegistered(name)) host::SceneManager::Register(name, build);
+    if (host::SceneManager::IsRegistered(name)) return;
+    host::SceneManager::Register(name, [build] {
+        build();
+        host::HostObject::Create("SceneDuration").AddComponent<SceneDuration>();
+    });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 
 #include "host/core/Log.h"
@@ -39,8 +40,21 @@ std::string Now() {
     return std::string(text) + fraction;
 }
 
+// Moves a file that `line` would take past the cap aside, so the newest events are always kept.
+void Rotate(const std::filesystem::path& file, const std::string& line) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size + line.size() <= Analytics::MaxFileBytes) return;
+    std::filesystem::rename(file, file.parent_path() / Analytics::OlderFileName, error);
+    if (!error) return;
+    Log::Warning("Analytics: cannot rotate " + file.string() + " (" + error.message() + "); starting it afresh");
+    // Losing old events is better than a file that grows without bound.
+    std::filesystem::remove(file, error);
+}
+
 void Append(const std::string& line) {
-    auto file = Paths::DataDir() / "analytics.jsonl";
+    auto file = Paths::DataDir() / Analytics::FileName;
+    Rotate(file, line);
     std::FILE* out = std::fopen(file.c_str(), "a");
     bool ok = out != nullptr && std::fputs(line.c_str(), out) >= 0 && std::fflush(out) == 0;
     int error = errno;

@@ -49,4 +49,28 @@ TEST(AnalyticsTest, EachEventIsOneJsonLineAndReachesTheSink) {
     EXPECT_EQ(sunk[0].second["connectionType"], "ReachableViaLocalAreaNetwork");
 }
 
+TEST(AnalyticsTest, RotatesSoTheFilesStayBoundedAndKeepTheNewestEvents) {
+    TempDir dir;
+    Paths::SetDataDir(dir.Path());
+    const std::filesystem::path folder(dir.Path());
+    const std::string padding(200, 'x');
+    // Enough events for several rotations.
+    const int events = static_cast<int>(3 * Analytics::MaxFileBytes / padding.size());
+    for (int i = 0; i < events; ++i) Analytics::Send("TimeInScene", {{"sceneName", padding}, {"n", i}});
+    Paths::SetDataDir({});
+
+    const auto current = folder / Analytics::FileName;
+    const auto older = folder / Analytics::OlderFileName;
+    EXPECT_LE(std::filesystem::file_size(current), Analytics::MaxFileBytes);
+    EXPECT_LE(std::filesystem::file_size(older), Analytics::MaxFileBytes);
+    auto newest = ReadLines(current);
+    auto before = ReadLines(older);
+    ASSERT_FALSE(newest.empty());
+    ASSERT_FALSE(before.empty());
+    // Whole lines on both sides of the cut, in order, the last event last.
+    EXPECT_EQ(newest.back()["values"]["n"], events - 1);
+    EXPECT_EQ(before.back()["values"]["n"].get<int>() + 1, newest.front()["values"]["n"].get<int>());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+}
+
 }  // namespace
