@@ -1,5 +1,8 @@
 #include "common/JsonAnswer.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace zibbo::services {
 
 void SendJson(httplib::Response& response, int status, const nlohmann::json& body) {
@@ -14,6 +17,17 @@ void SendJsonText(httplib::Response& response, int status, const std::string& js
 
 void SendError(httplib::Response& response, int status, const std::string& message) {
     SendJson(response, status, {{"error", message}});
+}
+
+void SendPng(httplib::Response& response, const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        SendError(response, 404, "No such picture");
+        return;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    response.set_content(bytes.str(), "image/png");
 }
 
 }  // namespace zibbo::services

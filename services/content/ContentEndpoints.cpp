@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/AdvertList.h"
 #include "content/ContentService.h"
 
 namespace zibbo::services {
@@ -14,6 +15,9 @@ void RegisterContentEndpoints(ServiceContext& context) {
     http.Get(R"(/quorvel/content/([^/]+))", [service](const auto& rq, auto& rs) { service->CategoryContent(rq, rs); });
     http.Get("/quorvel/tts", [service](const auto& rq, auto& rs) { service->Speech(rq, rs); });
     http.Get(R"(/pictures/([0-9a-f\-]+)\.png)", [service](const auto& rq, auto& rs) { service->Picture(rq, rs); });
+    auto adverts = std::make_shared<AdvertList>(context.settings);
+    http.Get(adverts->ListPath(), [adverts](const auto& rq, auto& rs) { adverts->List(rq, rs); });
+    http.Get(R"(/ads/pictures/([a-z0-9\-]+)\.png)", [adverts](const auto& rq, auto& rs) { adverts->Picture(rq, rs); });
 }
 
 }  // namespace zibbo::services

@@ -4,7 +4,7 @@
 
 namespace zibbo::services {
 
-// Adds the word content, category content, speech and picture routes to context.http.
+// Adds the word content, category content, speech, picture and house advert routes to context.http.
 void RegisterContentEndpoints(ServiceContext& context);
 
 }  // namespace zibbo::services

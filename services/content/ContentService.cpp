@@ -1,10 +1,7 @@
 #include "content/ContentService.h"
 
 #include <charconv>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
-#include <sstream>
 
 #include "common/JsonAnswer.h"
 #include "common/ServiceContext.h"
@@ -18,26 +15,6 @@ namespace zibbo::services {
 namespace {
 
 constexpr const char* defaultWordContentPath = "/words/content";
-
-// The path part of the build's word-content address, so the service answers where the app asks.
-std::string ReadWordContentPath(const std::filesystem::path& resourceDir) {
-    std::ifstream in(resourceDir / "BuildSettings.json");
-    auto json = nlohmann::json::parse(in, nullptr, false);
-    std::string url = json.is_object() ? json.value("wordContentUrl", "") : "";
-    auto scheme = url.find("://");
-    auto path = scheme == std::string::npos ? std::string::npos : url.find('/', scheme + 3);
-    if (path == std::string::npos) return defaultWordContentPath;
-    return url.substr(path, url.find_first_of("?#", path) - path);
-}
-
-// Picture addresses are absolute and must reach this server the way the client did, so they are
-// built from the Host header when it is a plain host[:port], else from the listening address.
-std::string BaseUrl(const httplib::Request& request) {
-    static const std::regex plainHost(R"(^([A-Za-z0-9.\-]+|\[[0-9A-Fa-f:.]+\])(:[0-9]{1,5})?$)");
-    auto host = request.get_header_value("Host");
-    if (host.empty() || !std::regex_match(host, plainHost)) return ServiceUrl(request);
-    return std::string(request.ssl ? "https" : "http") + "://" + host + "/";
-}
 
 std::string PictureUrl(const std::string& baseUrl, const ContentWord& word) {
     return baseUrl + "pictures/" + word.picture + ".png";
@@ -54,7 +31,7 @@ std::string JoinLabels(const std::vector<std::string>& labels) {
 ContentService::ContentService(ServiceDb& db, const ServiceSettings& settings)
     : settings(settings),
       picturesDir(std::filesystem::path(settings.resourceDir) / "pictures"),
-      wordContentPath(ReadWordContentPath(settings.resourceDir)),
+      wordContentPath(SettingPath(settings.resourceDir, "wordContentUrl", defaultWordContentPath)),
       library(WordLibrary::Load(std::filesystem::path(settings.resourceDir) / "words.tsv", picturesDir)),
       cache(db) {
     host::Log::Info("Content service: " + std::to_string(library.Words().size()) + " words at " + wordContentPath);
@@ -80,7 +57,7 @@ std::vector<const ContentWord*> ContentService::Choose(int count) {
 void ContentService::WordContent(const httplib::Request& request, httplib::Response& response) {
     int count = 0;
     if (!CheckMakerCredential(request, response, settings) || !ReadCount(request, response, count)) return;
-    auto baseUrl = BaseUrl(request);
+    auto baseUrl = ClientBaseUrl(request);
     auto categories = nlohmann::json::array();
     for (const auto* word : Choose(count)) {
         categories.push_back({{"text", word->text},
@@ -98,7 +75,7 @@ void ContentService::CategoryContent(const httplib::Request& request, httplib::R
         SendError(response, 404, "No content for this application");
         return;
     }
-    auto baseUrl = BaseUrl(request);
+    auto baseUrl = ClientBaseUrl(request);
     auto categories = nlohmann::json::array();
     for (const auto* word : Choose(count)) {
         categories.push_back({{"text", word->text},
@@ -148,14 +125,7 @@ void ContentService::SendSpeech(const std::string& text, const SynthesisVoice& v
 }
 
 void ContentService::Picture(const httplib::Request& request, httplib::Response& response) const {
-    std::ifstream in(picturesDir / (request.matches[1].str() + ".png"), std::ios::binary);
-    if (!in) {
-        SendError(response, 404, "No such picture");
-        return;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    response.set_content(bytes.str(), "image/png");
+    SendPng(response, picturesDir / (request.matches[1].str() + ".png"));
 }
 
 }  // namespace zibbo::services

@@ -18,6 +18,7 @@
 #include "lesson/intro/NextSetToggle.h"
 #include "lesson/listen/ListenBack.h"
 #include "lesson/listen/ListenSetButton.h"
+#include "promotion/PromotionBreak.h"
 #include "scenes/MascotStage.h"
 #include "scenes/PersistentManagers.h"
 #include "scenes/SceneArt.h"
@@ -164,4 +165,6 @@ void ListenScene::Build() {
     AddSetPanel(screen, listen);
     // Loaded last, so it binds its tracks to the finished panels.
     screen.GetComponent<host::Animator>()->Load(Controller);
+    // Between two sets: a break for the rating prompt or an advert.
+    root.AddComponent<PromotionBreak>();
 }

@@ -8,6 +8,7 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/UiFactory.h"
 #include "lesson/voice/VOManager.h"
+#include "scenes/PromotionOverlays.h"
 #include "ui/SceneLoader.h"
 #include "ui/SwipeManager.h"
 
@@ -30,4 +31,5 @@ void PersistentManagers::Ensure() {
     if (!ContentManager::HasInstance()) host::HostObject::Create("ContentManager").AddComponent<ContentManager>();
     UserManager::Instance();
     VOManager::Instance();
+    PromotionOverlays::Create();
 }

@@ -33,6 +33,7 @@ class SceneTest : public ::testing::Test {
         host::Random::Seed(31);
         host::Canvas::SetScreenSize(1280, 720);
         host::BuildSettings::Set("wordContentUrl", services->BaseUrl() + "words/content");
+        host::BuildSettings::Set("adsUrl", services->BaseUrl() + "ads/list");
         host::Network::SetForcedReachability(host::NetworkReachability::ViaLocalArea);
         host::SceneManager::Register("Title", [] { PersistentManagers::Ensure(); });
         Scenes::Register();

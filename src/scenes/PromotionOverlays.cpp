@@ -1,0 +1,96 @@
+#include "scenes/PromotionOverlays.h"
+
+#include "host/core/HostObject.h"
+#include "host/ui/Button.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/GraphicRaycaster.h"
+#include "host/ui/Image.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
+#include "host/ui/UiFactory.h"
+#include "promotion/AppstoreHandler.h"
+#include "promotion/InterstitialAdManager.h"
+#include "promotion/RatingPopUPManager.h"
+#include "promotion/RunInterstitialAdManager.h"
+#include "scenes/SceneArt.h"
+#include "ui/Palette.h"
+
+namespace {
+
+using host::Vec2;
+
+constexpr Vec2 kAdvertSize{1280, 720};
+constexpr Vec2 kCardSize{900, 560};
+constexpr float kCloseButton = 170;
+
+host::HostObject& CreateCanvas(const char* name) {
+    host::Canvas& canvas = host::UiFactory::CreateCanvas(name);
+    canvas.sortOrder = PromotionOverlays::SortOrder;
+    canvas.screenMatchMode = host::Canvas::ScreenMatchMode::Expand;
+    return canvas.Object();
+}
+
+// A dimmed screen over everything behind; it takes the presses meant for the scene.
+host::HostObject& AddDim(host::HostObject& canvas) {
+    host::Image& dim = host::UiFactory::CreateImage(canvas, "Panel", host::Color{0, 0, 0, 0.6f});
+    dim.Rect().Stretch();
+    return dim.Object();
+}
+
+host::Button& AddCloseButton(host::HostObject& parent, Vec2 at) {
+    host::Button& close = SceneArt::AddRoundButton(parent, "Close", "cross", Palette::Action, kCloseButton);
+    auto& place = *close.Object().GetComponent<host::RectTransform>();
+    place.Anchor({0.5f, 0.5f}, at, {kCloseButton, kCloseButton});
+    return close;
+}
+
+void CreateAdvertOverlay() {
+    host::HostObject& canvas = CreateCanvas(PromotionOverlays::AdvertCanvasName);
+    auto& ads = canvas.AddComponent<InterstitialAdManager>();
+    ads.graphicRaycaster = canvas.GetComponent<host::GraphicRaycaster>();
+    ads.overlay = &AddDim(canvas);
+    host::Image& picture = host::UiFactory::CreateImage(*ads.overlay, "Picture");
+    picture.preserveAspect = true;
+    picture.Rect().Anchor({0.5f, 0.5f}, {0, 40}, kAdvertSize);
+    ads.image = &picture;
+    // Below the picture, in the middle: no hand on a corner covers it.
+    AddCloseButton(*ads.overlay, {0, -kAdvertSize.y / 2 - 20}).onClick.Subscribe([] {
+        InterstitialAdManager::CloseImage();
+    });
+    ads.overlay->SetActive(false);
+    ads.graphicRaycaster->SetEnabled(false);
+    canvas.AddComponent<RunInterstitialAdManager>();
+}
+
+void AddStars(host::HostObject& card) {
+    for (int i = 0; i < 5; ++i) {
+        host::Image& star = SceneArt::AddPicture(card, "Star" + std::to_string(i), "star");
+        star.color = Palette::Sunny;
+        star.Rect().Anchor({0.5f, 0.5f}, {110 * (static_cast<float>(i) - 2), 0}, {96, 96});
+    }
+}
+
+void CreateRatingPanel() {
+    host::HostObject& canvas = CreateCanvas(PromotionOverlays::RatingCanvasName);
+    canvas.AddComponent<RatingPopUPManager>();
+    auto& store = canvas.AddComponent<AppstoreHandler>();
+    store.panelObj = &AddDim(canvas);
+    host::Image& card = host::UiFactory::CreateImage(*store.panelObj, "Card", Palette::Paper);
+    card.Rect().Anchor({0.5f, 0.5f}, {0, 0}, kCardSize);
+    SceneArt::AddLabel(card.Object(), "Heading", "<b>For grown-ups</b>", 52, {0.5f, 1}, {0, -70}, {840, 80});
+    SceneArt::AddLabel(card.Object(), "Ask", "Here a store would ask you to rate Zibbo Phonics.", 36, {0.5f, 1},
+                       {0, -150}, {840, 60});
+    AddStars(card.Object());
+    host::Button& close = host::UiFactory::CreateButton(card.Object(), "NotNow", "Not now", Palette::Sunny);
+    close.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::Ink;
+    close.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 110}, {300, 110});
+    close.onClick.Subscribe([&store] { store.ClosePanel(); });
+    store.ClosePanel();
+}
+
+}  // namespace
+
+void PromotionOverlays::Create() {
+    if (!InterstitialAdManager::HasInstance()) CreateAdvertOverlay();
+    if (!RatingPopUPManager::HasInstance()) CreateRatingPanel();
+}
