@@ -19,8 +19,8 @@ namespace {
 
 using host::Vec2;
 
-constexpr Vec2 kAdvertSize{1280, 720};
-constexpr Vec2 kCardSize{900, 560};
+constexpr Vec2 kAdvertSize{1120, 630};
+constexpr Vec2 kCardSize{900, 480};
 constexpr float kCloseButton = 170;
 
 host::HostObject& CreateCanvas(const char* name) {
@@ -51,10 +51,10 @@ void CreateAdvertOverlay() {
     ads.overlay = &AddDim(canvas);
     host::Image& picture = host::UiFactory::CreateImage(*ads.overlay, "Picture");
     picture.preserveAspect = true;
-    picture.Rect().Anchor({0.5f, 0.5f}, {0, 40}, kAdvertSize);
+    picture.Rect().Anchor({0.5f, 0.5f}, {0, 60}, kAdvertSize);
     ads.image = &picture;
     // Below the picture, in the middle: no hand on a corner covers it.
-    AddCloseButton(*ads.overlay, {0, -kAdvertSize.y / 2 - 20}).onClick.Subscribe([] {
+    AddCloseButton(*ads.overlay, {0, 60 - kAdvertSize.y / 2 - kCloseButton / 2 - 20}).onClick.Subscribe([] {
         InterstitialAdManager::CloseImage();
     });
     ads.overlay->SetActive(false);
@@ -66,7 +66,7 @@ void AddStars(host::HostObject& card) {
     for (int i = 0; i < 5; ++i) {
         host::Image& star = SceneArt::AddPicture(card, "Star" + std::to_string(i), "star");
         star.color = Palette::Sunny;
-        star.Rect().Anchor({0.5f, 0.5f}, {110 * (static_cast<float>(i) - 2), 0}, {96, 96});
+        star.Rect().Anchor({0.5f, 0.5f}, {110 * (static_cast<float>(i) - 2), -25}, {96, 96});
     }
 }
 
@@ -83,7 +83,7 @@ void CreateRatingPanel() {
     AddStars(card.Object());
     host::Button& close = host::UiFactory::CreateButton(card.Object(), "NotNow", "Not now", Palette::Sunny);
     close.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::Ink;
-    close.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 110}, {300, 110});
+    close.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 50}, {300, 110});
     close.onClick.Subscribe([&store] { store.ClosePanel(); });
     store.ClosePanel();
 }

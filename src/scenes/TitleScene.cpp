@@ -16,6 +16,7 @@
 #include "lesson/title/ParentGateManager.h"
 #include "lesson/title/SelectUserButton.h"
 #include "lesson/title/TitleScreen.h"
+#include "promotion/PromotionBreak.h"
 #include "scenes/MascotStage.h"
 #include "scenes/ParentGatePanel.h"
 #include "scenes/PersistentManagers.h"
@@ -131,4 +132,6 @@ void TitleScene::Build() {
     AddProfileList(column, title, TitlePanels::AddNewChildForm(root, title));
     title.privacyPolicyPanel = &TitlePanels::AddPrivacyPolicy(root);
     title.ageGatePanel = ParentGatePanel::Create().panelObj;
+    // Where a child rests between lessons: a break for the rating prompt or an advert.
+    root.AddComponent<PromotionBreak>().waitForStartDelay = true;
 }

@@ -3,26 +3,35 @@
 // outro completing the set, listen back and home again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "accounts/UserManager.h"
+#include "assessment/KYSettings.h"
 #include "host/audio/Audio.h"
 #include "host/audio/HeadlessAudioBackend.h"
 #include "host/backend/HeadlessHost.h"
+#include "host/core/GameClock.h"
 #include "host/core/HostObject.h"
 #include "host/core/SceneManager.h"
 #include "host/net/Network.h"
 #include "host/ui/HoldButton.h"
 #include "host/ui/UiDriver.h"
 #include "host/ui/UiSystem.h"
+#include "host/util/Analytics.h"
 #include "host/util/BuildSettings.h"
 #include "host/util/Paths.h"
 #include "host/util/Prefs.h"
 #include "lesson/intro/PhonicsIntro.h"
 #include "lesson/phonics/PhonicsScene.h"
+#include "promotion/AppstoreHandler.h"
+#include "promotion/InterstitialAdManager.h"
+#include "promotion/RatingPopUPManager.h"
 #include "scenes/Scenes.h"
 #include "scenes/TitleScene.h"
+#include "settings/AppIdentity.h"
 #include "support/LocalServices.h"
 #include "support/SpeechFixture.h"
 #include "support/TempDir.h"
@@ -40,12 +49,15 @@ class JourneyTest : public ::testing::Test {
         host::BuildSettings::Set("wordContentUrl", services.BaseUrl() + "words/content");
         host::BuildSettings::Set("makerUrl", services.MakerUrl());
         host::BuildSettings::Set("assessmentUrl", services.AssessmentUrl());
+        host::BuildSettings::Set("adsUrl", services.BaseUrl() + "ads/list");
+        AppIdentity::SetAppId(services.Settings().appId);
         host::Network::SetForcedReachability(host::NetworkReachability::ViaLocalArea);
         Scenes::Register();
         UserManager::AddUser("Mia", "");
         UserManager::AddUser("Leo", "");
     }
     ~JourneyTest() override {
+        AppIdentity::SetAppId("");
         host::Network::SetForcedReachability(std::nullopt);
         UserManager::ResetState();
         PhonicsIntro::currentSet = nullptr;
@@ -87,6 +99,27 @@ class JourneyTest : public ::testing::Test {
         }
     }
 
+    // Every event of the run, read whole, names none of the family's own: no child's name, no
+    // e-mail, token, device id or key, and no recording.
+    void ExpectNothingPrivateInTheAnalytics() {
+        std::string events;
+        ASSERT_TRUE(host::Paths::ReadFile(host::Paths::DataDir() / host::Analytics::FileName, events));
+        for (const char* name : {"CompletedSet", "AudioSubmitted", "TimeInScene"}) {
+            EXPECT_NE(events.find(std::string("\"") + name + "\""), std::string::npos) << name << " was sent";
+        }
+        std::vector<std::string> secrets = {"Mia", "Leo", "@", ".wav", "file://", host::Paths::DataDir().string(),
+                                            KrelbyLabs::KYSettings::DeviceId()};
+        if (!KrelbyLabs::KYSettings::AppKey().empty()) secrets.push_back(KrelbyLabs::KYSettings::AppKey());
+        for (const auto& user : UserManager::Users()) {
+            if (!user->UserToken().empty()) secrets.push_back(user->UserToken());
+        }
+        if (!UserManager::SessionToken().empty()) secrets.push_back(UserManager::SessionToken());
+        for (const auto& secret : secrets) {
+            ASSERT_FALSE(secret.empty());
+            EXPECT_EQ(events.find(secret), std::string::npos) << secret << " in " << events;
+        }
+    }
+
     zibbo::testsupport::TempDir dir{"zibbo-journey", zibbo::testsupport::TempEnvironment::Redirect};
     zibbo::testsupport::LocalServices services;
     host::HeadlessHost host;
@@ -111,6 +144,12 @@ TEST_F(JourneyTest, AChosenChildPlaysThroughTheIntroLessonRewardAndOutroToListen
     ASSERT_TRUE(host::UiDriver::Click("FunnyFacesCanvas/TopPanel/Next"));
     ASSERT_TRUE(Reach("PhonicsOutro"));
     ASSERT_TRUE(Reach("Listen"));
+    // Between sets the rating prompt is due (this run has no start delay) and goes when closed.
+    InterstitialAdManager::instance->secondSinceStartTime = 0;
+    RatingPopUPManager::instance->secondsFromStartTime = 0;
+    ASSERT_TRUE(host.RunUntilReal([] { return AppstoreHandler::Instance()->IsPanelOpen(); }, 10));
+    ASSERT_TRUE(host::UiDriver::Click("Rating/Panel/Card/NotNow"));
+    EXPECT_EQ(host::GameClock::TimeScale(), 1);
     EXPECT_EQ(child->completedSets, set);
     EXPECT_NE(child->CurrentSet(), set) << "the next lesson has another set";
     const std::string done = "ListenCanvas/Screen/Gallery/Sets/Set" + std::to_string(static_cast<int>(set));
@@ -118,11 +157,17 @@ TEST_F(JourneyTest, AChosenChildPlaysThroughTheIntroLessonRewardAndOutroToListen
     host.RunSeconds(0.5);
     host::UiDriver::PressKey(host::Key::Escape);
     host.RunSeconds(0.5);
+    // Two minutes on, back at the title: the prompt's interval holds, an advert's has passed.
+    child->lastTimeShown = User::LocalNow() - std::chrono::minutes(2);
     ASSERT_TRUE(host::UiDriver::Click("ListenCanvas/Screen/Gallery/Home"));
     ASSERT_TRUE(Reach("Title"));
+    ASSERT_TRUE(host.RunUntilReal([] { return InterstitialAdManager::IsShowing(); }, 10));
+    EXPECT_FALSE(AppstoreHandler::Instance()->IsPanelOpen());
+    ASSERT_TRUE(host::UiDriver::Click("Advert/Panel/Close"));
     EXPECT_TRUE(host::UiDriver::Expect("TitleCanvas/Column/UserButton", "Leo"));
     ASSERT_TRUE(host::UiDriver::Click("TitleCanvas/Column/Play"));
     EXPECT_TRUE(Reach("PhonicsIntro"));
+    ExpectNothingPrivateInTheAnalytics();
 }
 
 }  // namespace

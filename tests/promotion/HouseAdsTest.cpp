@@ -10,6 +10,7 @@
 #include "promotion/RatingPopUPManager.h"
 #include "promotion/ShowGates.h"
 #include "promotion/PromotionTestSupport.h"
+#include "support/LocalServices.h"
 
 namespace {
 
@@ -228,6 +229,21 @@ TEST_F(PromotionTest, TheListWaitsForTheNetworkAndAPictureForNoAdvertIsSaid) {
     EXPECT_EQ(cached, std::vector<std::string>{"ghost"});
     EXPECT_TRUE(log.Contains("House ads: No image loaded"));
     EXPECT_FALSE(InterstitialAdManager::ImgDict().contains("ghost"));
+}
+
+TEST_F(PromotionTest, TheLocalServicesServeThisAppsAdvertsWithTheirPictures) {
+    zibbo::testsupport::LocalServices services;
+    KrelbyLabs::KYSettings::SetVersion("0.1.0");
+    CreateManager(services.BaseUrl() + "ads/list", services.Settings().appId);
+    ASSERT_TRUE(RunUntilPicturesAnswered());
+
+    EXPECT_EQ(RunInterstitialAdManager::KeyList(), (std::vector<std::string>{"colours", "counting", "shapes"}))
+        << "the first edition's advert is for versions below 0.1, the other app's list is not ours";
+    for (const auto& [id, ad] : InterstitialAdManager::ImgDict()) {
+        ASSERT_TRUE(ad.imagedCached()) << id;
+        EXPECT_EQ(ad.GetImage()->Width(), 960) << id;
+        EXPECT_EQ(ad.GetImage()->Height(), 540) << id;
+    }
 }
 
 }  // namespace

@@ -67,12 +67,13 @@ class PromotionTest : public ::testing::Test {
         return {{"id", id}, {"spriteurl", Picture(picture)}};
     }
 
-    // The manager with an overlay of its own, and the runner that fetches the list and pictures.
-    InterstitialAdManager& CreateManager() {
+    // The manager with an overlay of its own, and the runner that fetches the list and pictures
+    // (from this test's server unless given).
+    InterstitialAdManager& CreateManager(const std::string& listUrl = "", const std::string& appKey = AppKey) {
         host::Canvas& canvas = host::UiFactory::CreateCanvas("Advert");
         auto& ads = canvas.Object().AddComponent<InterstitialAdManager>();
-        ads.imageJSONUrl = server.Url("/list");
-        ads.appKey = AppKey;
+        ads.imageJSONUrl = listUrl.empty() ? server.Url("/list") : listUrl;
+        ads.appKey = appKey;
         ads.graphicRaycaster = canvas.Object().GetComponent<host::GraphicRaycaster>();
         ads.image = &host::UiFactory::CreateImage(canvas.Object(), "Picture");
         canvas.Object().AddComponent<RunInterstitialAdManager>();
