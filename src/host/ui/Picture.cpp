@@ -33,8 +33,11 @@ std::shared_ptr<Picture> Picture::Decode(const std::string& bytes) {
     unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                                 static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) return nullptr;
-    auto picture = Create(w, h);
-    if (picture) std::copy(data, data + picture->pixels.size(), picture->pixels.begin());
+    // Filled from the decoder's buffer, not zeroed first: a full-screen picture is 8 MB.
+    auto picture = std::make_shared<Picture>();
+    picture->width = w;
+    picture->height = h;
+    picture->pixels.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(data);
     return picture;
 }
@@ -46,21 +49,43 @@ std::shared_ptr<Picture> Picture::Load(const std::string& path) {
         return nullptr;
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto picture = Decode(bytes);
-    if (!picture) Log::Warning("Picture: not a PNG or JPEG image: " + path);
+    int w = 0, h = 0, channels = 0;
+    const bool image = !bytes.empty() && stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                               static_cast<int>(bytes.size()), &w, &h, &channels);
+    if (!image || w <= 0 || h <= 0) {
+        Log::Warning("Picture: not a PNG or JPEG image: " + path);
+        return nullptr;
+    }
+    auto picture = std::make_shared<Picture>();
+    picture->width = w;
+    picture->height = h;
+    picture->encoded = std::move(bytes);
+    picture->source = path;
     return picture;
+}
+
+void Picture::DecodeEncoded() const {
+    const auto decoded = Decode(encoded);
+    encoded.clear();
+    encoded.shrink_to_fit();
+    if (decoded && decoded->width == width && decoded->height == height) {
+        pixels = std::move(decoded->pixels);
+        return;
+    }
+    Log::Warning("Picture: " + source + " does not decode; drawn transparent");
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
 }
 
 std::string Picture::EncodePng() const {
     std::string out;
-    if (pixels.empty()) return out;
+    if (Pixels().empty()) return out;
     stbi_write_png_to_func(AppendBytes, &out, width, height, 4, pixels.data(), width * 4);
     return out;
 }
 
 std::string Picture::EncodeJpeg(int quality) const {
     std::string out;
-    if (pixels.empty()) return out;
+    if (Pixels().empty()) return out;
     stbi_write_jpg_to_func(AppendBytes, &out, width, height, 4, pixels.data(), quality);
     return out;
 }

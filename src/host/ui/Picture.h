@@ -13,21 +13,40 @@ class Picture {
     static std::shared_ptr<Picture> Create(int width, int height);
     // PNG or JPEG bytes; nullptr when the bytes are not a decodable image.
     static std::shared_ptr<Picture> Decode(const std::string& bytes);
+    // A PNG or JPEG file; nullptr when it cannot be read or its header is not an image's. Most packaged
+    // pictures are never drawn (a figure's other mouths, every part at twice the size, the words of an
+    // offline lesson), so the size comes from the header and the pixels are decoded the first time they
+    // are asked for. A file whose body then does not decode gives transparent pixels and a warning.
+    // That first ask changes the picture, so a loaded picture's pixels are asked for on one thread.
     static std::shared_ptr<Picture> Load(const std::string& path);
 
     int Width() const { return width; }
     int Height() const { return height; }
-    std::vector<uint8_t>& Pixels() { return pixels; }
-    const std::vector<uint8_t>& Pixels() const { return pixels; }
+    std::vector<uint8_t>& Pixels() {
+        DecodeIfDue();
+        return pixels;
+    }
+    const std::vector<uint8_t>& Pixels() const {
+        DecodeIfDue();
+        return pixels;
+    }
 
     std::string EncodePng() const;
     std::string EncodeJpeg(int quality = 90) const;
     bool SavePng(const std::string& path) const;
 
   private:
+    void DecodeIfDue() const {
+        if (!encoded.empty()) DecodeEncoded();
+    }
+    void DecodeEncoded() const;
+
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;
+    // Decoded on first use: the file's bytes until then, and its path for a warning.
+    mutable std::vector<uint8_t> pixels;
+    mutable std::string encoded;
+    std::string source;
 };
 
 }  // namespace host

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "host/core/Log.h"
 #include "host/ui/Picture.h"
+#include "host/util/TempFolder.h"
 
 namespace {
 
@@ -37,10 +41,37 @@ TEST(Picture, JpegDecodesCloseToTheOriginal) {
     EXPECT_LT(total / original->Pixels().size(), 8.0);
 }
 
+void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(Picture, ALoadedFileIsDecodedWhenItsPixelsAreFirstAskedFor) {
+    host::TempFolder dir("zibbo-picture");
+    auto original = Gradient();
+    const std::string png = original->EncodePng();
+    Write(dir.Path() + "/whole.png", png);
+    // The header (signature and size) is whole, the compressed pixels are not.
+    Write(dir.Path() + "/cut.png", png.substr(0, 40) + std::string(png.size() - 40, 'x'));
+
+    host::LogCapture log;
+    auto whole = host::Picture::Load(dir.Path() + "/whole.png");
+    auto cut = host::Picture::Load(dir.Path() + "/cut.png");
+    ASSERT_TRUE(whole && cut);
+    EXPECT_EQ(cut->Width(), 16);
+    EXPECT_EQ(cut->Height(), 8);
+    EXPECT_FALSE(log.Contains("does not decode")) << "nothing is decoded before the pixels are wanted";
+    EXPECT_EQ(whole->Pixels(), original->Pixels());
+    EXPECT_EQ(cut->Pixels(), std::vector<uint8_t>(16 * 8 * 4, 0));
+    EXPECT_TRUE(log.Contains("cut.png does not decode; drawn transparent")) << log.All();
+}
+
 TEST(Picture, RejectsBytesThatAreNoImage) {
     EXPECT_EQ(host::Picture::Decode(""), nullptr);
     EXPECT_EQ(host::Picture::Decode("<html>not found</html>"), nullptr);
     EXPECT_EQ(host::Picture::Load("/nonexistent/picture.png"), nullptr);
+    host::TempFolder dir("zibbo-picture");
+    Write(dir.Path() + "/page.png", "<html>not found</html>");
+    EXPECT_EQ(host::Picture::Load(dir.Path() + "/page.png"), nullptr);
     EXPECT_EQ(host::Picture::Create(0, 5), nullptr);
 }
 
