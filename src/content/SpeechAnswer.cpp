@@ -16,6 +16,7 @@ class PlainAnswer {
         if (!Take("{") || !Take("\"data\"") || !Take(":") || !Take("[")) return false;
         if (!Take("]")) {
             do {
+                TakeBytesInARow(bytes);
                 if (!TakeByte(bytes)) return false;
             } while (Take(","));
             if (!Take("]")) return false;
@@ -60,6 +61,23 @@ class PlainAnswer {
         if (Digit() || (at < text.size() && (text[at] == '.' || text[at] == 'e' || text[at] == 'E'))) return false;
         bytes.push_back(static_cast<char>((negative ? 0 - value : value) & 0xFF));
         return true;
+    }
+
+    // The services write "n,n,...," without spaces, numbers of one to three digits: these are read
+    // here, byte by byte, leaving the last number (and anything unusual) to TakeByte.
+    void TakeBytesInARow(std::string& bytes) {
+        const char* p = text.data() + at;
+        const char* const end = text.data() + text.size();
+        while (true) {
+            const char* digits = p;
+            unsigned value = 0;
+            while (p < end && p - digits < 3 && *p >= '0' && *p <= '9') value = value * 10 + static_cast<unsigned>(*p++ - '0');
+            const size_t count = static_cast<size_t>(p - digits);
+            // A leading zero, a fourth digit or no comma after it: the careful step decides.
+            if (count == 0 || (count > 1 && *digits == '0') || p >= end || *p != ',') break;
+            bytes.push_back(static_cast<char>(value & 0xFF));
+            at = static_cast<size_t>(++p - text.data());
+        }
     }
 
     std::string_view text;

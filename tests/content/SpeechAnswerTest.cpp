@@ -40,6 +40,7 @@ TEST(SpeechAnswerTest, ReadsAnyJsonFormOfTheAnswer) {
     for (const auto& [body, bytes, problem] : std::vector<Case>{
              {" {\n\t\"data\" : [ 1 ,2,\r\n3 ] } ", {1, 2, 3}, ""},
              {R"({"data":[0,255,256,-1,-256,999999999999999999,-999999999999999999]})", {0, 255, 0, 255, 0, 255, 1}, ""},
+             {R"({"data":[255,1000,7,-3,0,12]})", {255, 232, 7, 253, 0, 12}, ""},
              {R"({"data":[9223372036854775807,18446744073709551615]})", {255, 255}, ""},
              {R"({"data":[1.9,2e2,-0]})", {1, 200, 0}, ""},
              {R"({"data":["a",5,null,[6],7]})", {5, 7}, ""},
@@ -49,6 +50,7 @@ TEST(SpeechAnswerTest, ReadsAnyJsonFormOfTheAnswer) {
              {R"({"data":"12"})", {}, noBytes},
              {R"([1,2])", {}, noBytes},
              {R"({"data":[01]})", {}, notJson},
+             {R"({"data":[5,01,6]})", {}, notJson},
              {R"({"data":[1,]})", {}, notJson},
              {R"({"data":[1]}x)", {}, notJson},
              {R"({"data":[1)", {}, notJson},
