@@ -23,7 +23,9 @@ nlohmann::json AdvertList::Entries(const nlohmann::json& adverts, const std::str
     for (const auto& advert : adverts) {
         nlohmann::json entry = {{"id", advert.value("id", "")},
                                 {"spriteurl", baseUrl + "ads/pictures/" + advert.value("picture", "") + ".png"}};
-        if (advert.contains("version")) entry["version"] = advert["version"];
+        for (const char* member : {"version", "appid"}) {
+            if (advert.contains(member)) entry[member] = advert[member];
+        }
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -5,8 +5,9 @@
 
 #include "host/ui/Picture.h"
 
-// One house advert: its key, the address of its picture, the list's "version" member as text, and
-// the picture once downloaded (held in memory only).
+// One house advert: its key, the address of its picture, the list's "version" member as text, the
+// picture once downloaded (held in memory only), and the store id of the app it shows, if it has one
+// (the way to that app's store page, for grown-ups).
 class Ad {
   public:
     Ad(std::string setID, std::string setURL, std::string versionID)
@@ -18,6 +19,8 @@ class Ad {
     bool GetHasBeenShown() const { return hasBeenShown; }
     void SetHasBeenShown(bool value) { hasBeenShown = value; }
     void SetSprite(std::shared_ptr<host::Picture> setSprite) { sprite = std::move(setSprite); }
+    const std::string& GetAppID() const { return appID; }
+    void SetAppID(std::string value) { appID = std::move(value); }
     bool imagedCached() const { return sprite != nullptr; }
     // The picture when downloaded, else empty.
     std::shared_ptr<host::Picture> GetImage() const { return sprite; }
@@ -29,4 +32,5 @@ class Ad {
     std::string version;
     std::shared_ptr<host::Picture> sprite;
     bool hasBeenShown = false;
+    std::string appID;
 };

@@ -137,10 +137,12 @@ bool InterstitialAdManager::AddEntry(const json& entry, std::optional<double> ap
         return false;
     }
     // A repeated id keeps the first advert, which may already hold its picture.
-    if (!Adverts().try_emplace(*id, *id, *url, versionText).second) {
+    auto [added, fresh] = Adverts().try_emplace(*id, *id, *url, versionText);
+    if (!fresh) {
         reason = "the id " + *id + " is taken";
         return false;
     }
+    if (const std::string* app = StringMember(entry, "appid")) added->second.SetAppID(*app);
     return true;
 }
 
@@ -166,6 +168,12 @@ bool InterstitialAdManager::IsShowing() {
     return instance && instance->clockHold.IsHeld();
 }
 
+const Ad* InterstitialAdManager::ShownAd() {
+    if (!IsShowing()) return nullptr;
+    auto found = Adverts().find(instance->shownKey);
+    return found == Adverts().end() ? nullptr : &found->second;
+}
+
 void InterstitialAdManager::ShowImage(const std::string& key) {
     if (!instance || !ShowGates::StartDelayPassed(instance->secondSinceStartTime) || IsShowing()) return;
     if (ShowGates::RecordingTurnRunning()) {
@@ -177,6 +185,7 @@ void InterstitialAdManager::ShowImage(const std::string& key) {
         Write("no picture for the advert " + key + "; nothing shown", host::LogLevel::Warning);
         return;
     }
+    instance->shownKey = key;
     instance->Show(found->second);
 }
 

@@ -54,6 +54,8 @@ class InterstitialAdManager : public host::SingleInstance<InterstitialAdManager>
     static void ShowImage(const std::string& key);
     static void CloseImage();
     static bool IsShowing();
+    // The advert on screen, or none.
+    static const Ad* ShownAd();
 
     // The app version's number: its first three characters ("1.4.2" gives 1.4); empty when they
     // are not one, which counts as lower than every advert's version.
@@ -73,4 +75,5 @@ class InterstitialAdManager : public host::SingleInstance<InterstitialAdManager>
     void Close();
 
     host::ClockHold clockHold;
+    std::string shownKey;
 };

@@ -8,10 +8,13 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiFactory.h"
+#include "lesson/title/ParentGateManager.h"
+#include "promotion/AdvertLink.h"
 #include "promotion/AppstoreHandler.h"
 #include "promotion/InterstitialAdManager.h"
 #include "promotion/RatingPopUPManager.h"
 #include "promotion/RunInterstitialAdManager.h"
+#include "scenes/ParentGatePanel.h"
 #include "scenes/SceneArt.h"
 #include "ui/Palette.h"
 
@@ -44,6 +47,20 @@ host::Button& AddCloseButton(host::HostObject& parent, Vec2 at) {
     return close;
 }
 
+// The advertised app's store page for grown-ups, small and in a corner away from the child's close
+// button; it opens only through the parent gate (the scene's own, or one made for it).
+void AddGrownUpsLink(host::HostObject& canvas, host::HostObject& overlay) {
+    host::Button& button = host::UiFactory::CreateButton(overlay, "GrownUps", "For grown-ups", Palette::Sunny);
+    button.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::Ink;
+    button.Object().GetComponent<host::RectTransform>()->Anchor({1, 0}, {-40, 40}, {300, 90});
+    auto& link = canvas.AddComponent<AdvertLink>();
+    link.button = &button.Object();
+    link.gate = []() -> ParentGateManager& {
+        return ParentGateManager::instance ? *ParentGateManager::instance : ParentGatePanel::Create();
+    };
+    button.onClick.Subscribe([&link] { link.OnPress(); });
+}
+
 void CreateAdvertOverlay() {
     host::HostObject& canvas = CreateCanvas(PromotionOverlays::AdvertCanvasName);
     auto& ads = canvas.AddComponent<InterstitialAdManager>();
@@ -57,6 +74,7 @@ void CreateAdvertOverlay() {
     AddCloseButton(*ads.overlay, {0, 60 - kAdvertSize.y / 2 - kCloseButton / 2 - 20}).onClick.Subscribe([] {
         InterstitialAdManager::CloseImage();
     });
+    AddGrownUpsLink(canvas, *ads.overlay);
     ads.overlay->SetActive(false);
     ads.graphicRaycaster->SetEnabled(false);
     canvas.AddComponent<RunInterstitialAdManager>();
