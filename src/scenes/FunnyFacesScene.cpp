@@ -29,12 +29,6 @@ constexpr float kPolaroidScale = 1.3f;
 constexpr host::Vec2 kWindowMin{48 / 608.0f, 1 - 332 / 440.0f};
 constexpr host::Vec2 kWindowMax{560 / 608.0f, 1 - 44 / 440.0f};
 
-host::Animator& Animate(host::HostObject& object, const std::string& controller) {
-    auto& animator = object.AddComponent<host::Animator>();
-    animator.Load(controller);
-    return animator;
-}
-
 host::Image& AddCameraFeed(host::HostObject& root) {
     host::Image& feed = host::UiFactory::CreateImage(root, "CameraFeed");
     feed.raycastTarget = false;
@@ -75,7 +69,7 @@ host::Group& AddPolaroids(host::HostObject& root, FunnyFaces& faces) {
     dim.Rect().Stretch();
     faces.polaroidA = &AddPolaroid(board, "PolaroidA", {-440, 10});
     faces.polaroidB = &AddPolaroid(board, "PolaroidB", {440, -30});
-    faces.polaroidAnimator = &Animate(board, std::string(FunnyFacesScene::Folder) + "Polaroids");
+    faces.polaroidAnimator = &SceneArt::Animate(board, std::string(FunnyFacesScene::Folder) + "Polaroids");
     return group;
 }
 
@@ -90,7 +84,7 @@ host::Button& AddTopPanel(host::HostObject& root, FunnyFaces& faces) {
     host::Button& next = SceneArt::AddRoundButton(panel, "Next", "arrow", Palette::Action, 190);
     next.Object().GetComponent<host::RectTransform>()->Anchor({1, 0.5f}, {-150, 0}, {190, 190});
     next.onClick.Subscribe([&faces] { faces.NextButton(); });
-    faces.topPanelAnimator = &Animate(panel, std::string(FunnyFacesScene::Folder) + "TopPanel");
+    faces.topPanelAnimator = &SceneArt::Animate(panel, std::string(FunnyFacesScene::Folder) + "TopPanel");
     return next;
 }
 
@@ -98,7 +92,7 @@ host::Button& AddCameraButton(host::HostObject& root, FunnyFaces& faces) {
     host::Button& button = SceneArt::AddRoundButton(root, "CameraButton", "camera", Palette::Action, 270, kArt);
     button.Object().GetComponent<host::RectTransform>()->Anchor({0.78f, 0.17f}, {0, 0}, {270, 270});
     button.onClick.Subscribe([&faces] { faces.CameraButton(); });
-    faces.buttonAnimator = &Animate(button.Object(), "Scenes/Common/PulsingButton");
+    faces.buttonAnimator = &SceneArt::Animate(button.Object(), "Scenes/Common/PulsingButton");
     return button;
 }
 
@@ -118,11 +112,11 @@ void FunnyFacesScene::Build() {
     faces.animationTriggers = kPoses;
     faces.cameraFeed = &AddCameraFeed(root);
     MascotStage::Create(SceneArt::AddColumn(root, "ZibboArea", 0, 0.42f), {0.45f, 0.03f}, 660, "giggle", kPoses);
-    faces.logoAnimator = &Animate(AddLogo(root).Object(), std::string(Folder) + "Logo");
+    faces.logoAnimator = &SceneArt::Animate(AddLogo(root).Object(), std::string(Folder) + "Logo");
     AddPolaroids(root, faces);
     AddTopPanel(root, faces);
     AddCameraButton(root, faces);
-    faces.cameraFlashAnimator = &Animate(AddFlash(root).Object(), std::string(Folder) + "Flash");
+    faces.cameraFlashAnimator = &SceneArt::Animate(AddFlash(root).Object(), std::string(Folder) + "Flash");
     faces.cameraShutter = &faces.Object().AddComponent<host::AudioSource>();
     faces.cameraShutter->SetClip(PackagedMedia::Clip("Audio/Sfx/cameraShutter"));
 }

@@ -33,12 +33,6 @@ const Replay kReplays[] = {{0.5f, 250, Palette::Ink},
                            {2.0f, 160, host::Color::FromBytes(196, 48, 120)}};
 constexpr float kReplayStep = 270;
 
-host::Animator& Animate(host::HostObject& object, const std::string& controller) {
-    auto& animator = object.AddComponent<host::Animator>();
-    animator.Load(controller);
-    return animator;
-}
-
 void AddReplayButtons(host::HostObject& root, FunnyNoises& noises) {
     host::HostObject& panel = SceneArt::AddBox(root, "Playback", {0.5f, 0}, {kReplayStep * std::size(kReplays), 320});
     panel.GetComponent<host::RectTransform>()->pivot = {0.5f, 0};
@@ -53,14 +47,14 @@ void AddReplayButtons(host::HostObject& root, FunnyNoises& noises) {
         button.onClick.Subscribe([&noises, pitch = replay.pitch] { noises.Playback(pitch); });
         noises.playBackButtons.push_back(&button);
     }
-    noises.playbackPanelAnimator = &Animate(panel, std::string(FunnyNoisesScene::Folder) + "Playback");
+    noises.playbackPanelAnimator = &SceneArt::Animate(panel, std::string(FunnyNoisesScene::Folder) + "Playback");
 }
 
 void AddNextButton(host::HostObject& root, FunnyNoises& noises) {
     host::Button& next = SceneArt::AddRoundButton(root, "Next", "arrow", Palette::Action, 210);
     next.Object().GetComponent<host::RectTransform>()->Anchor({0.92f, 0.5f}, {0, 0}, {210, 210});
     next.onClick.Subscribe([&noises] { noises.NextButton(); });
-    noises.nextButtonAnimator = &Animate(next.Object(), "Scenes/Common/PulsingButton");
+    noises.nextButtonAnimator = &SceneArt::Animate(next.Object(), "Scenes/Common/PulsingButton");
 }
 
 }  // namespace
@@ -72,7 +66,7 @@ void FunnyNoisesScene::Build() {
     noises.noisesAnimations = kNoises;
     noises.reactionAnimations = kReactions;
     noises.playbackSource = &noises.Object().AddComponent<host::AudioSource>();
-    MascotStage::Create(SceneArt::AddBox(root, "ZibboBox", {0.5f, 0.28f}, {700, 760}), {0.5f, 0}, 640, "giggle",
+    MascotStage::Create(SceneArt::AddBox(root, "ZibboBox", {0.5f, 0.62f}, {620, 680}), {0.5f, 0}, 560, "giggle",
                         kNoises);
     AddReplayButtons(root, noises);
     AddNextButton(root, noises);

@@ -52,8 +52,7 @@ host::HostObject& SceneArt::AddColumn(host::HostObject& parent, const std::strin
     return column;
 }
 
-host::HostObject& SceneArt::AddDesignColumn(host::HostObject& parent, const std::string& name, float from,
-                                            float to) {
+host::HostObject& SceneArt::AddDesignColumn(host::HostObject& parent, const std::string& name, float from, float to) {
     host::HostObject& column = AddColumn(parent, name, from, to);
     auto& rect = *column.GetComponent<host::RectTransform>();
     rect.anchorMin.y = rect.anchorMax.y = 0.5f;
@@ -79,9 +78,16 @@ SceneArt::WordCard SceneArt::AddWordCard(host::HostObject& parent, const std::st
     picture.raycastTarget = false;
     picture.preserveAspect = true;
     picture.Rect().Anchor({0.5f, 1}, {0, -30 * unit}, {200 * unit, 200 * unit});
-    host::Text& label = AddLabel(card.Object(), "Label", "", 110 * unit, {0.5f, 0}, {0, 30 * unit}, {300 * unit, 112 * unit});
+    host::Text& label =
+        AddLabel(card.Object(), "Label", "", 110 * unit, {0.5f, 0}, {0, 30 * unit}, {300 * unit, 112 * unit});
     label.fontStyle = host::FontStyle::Bold;
     return {&card, &picture, &label};
+}
+
+host::Animator& SceneArt::Animate(host::HostObject& object, const std::string& controller) {
+    auto& animator = object.AddComponent<host::Animator>();
+    animator.Load(controller);
+    return animator;
 }
 
 host::Text& SceneArt::AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,

@@ -7,6 +7,7 @@
 #include "host/ui/Geometry.h"
 
 namespace host {
+class Animator;
 class Button;
 class HostObject;
 class Image;
@@ -48,6 +49,8 @@ class SceneArt {
     // A word's white card (its picture above, its phonic below), `size` units, the i-th of two rows
     // of three cards about the middle of `parent`, read left to right, top row first.
     static WordCard AddWordCard(host::HostObject& parent, const std::string& name, int i, host::Vec2 size);
+    // An animator on `object` playing the controller at `controller` (a packaged path).
+    static host::Animator& Animate(host::HostObject& object, const std::string& controller);
     // A label in Andika at `size`, centred in `box` about `anchor`.
     static host::Text& AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,
                                 host::Vec2 anchor, host::Vec2 position, host::Vec2 box);

@@ -10,6 +10,7 @@
 #include "host/ui/ScreenCapture.h"
 #include "host/util/Random.h"
 #include "lesson/faces/PhotoAlbum.h"
+#include "lesson/voice/Paced.h"
 #include "lesson/voice/VOManager.h"
 #include "lesson/voice/ZibboAnimationManager.h"
 #include "ui/SceneLoader.h"
@@ -19,14 +20,6 @@ namespace {
 constexpr double kBeforeInvitation = 1;
 constexpr double kSnapshotWait = 2;
 constexpr double kBreath = 0.25;
-
-host::WaitSeconds Say(const char* clip) {
-    return {VOManager::PlayVO(clip)};
-}
-
-host::WaitSeconds Move(const std::string& trigger) {
-    return {ZibboAnimationManager::PlayAnimation(trigger)};
-}
 
 void SetBool(host::Animator* animator, const char* name, bool value) {
     if (animator) animator->SetBool(name, value);
@@ -80,7 +73,7 @@ void FunnyFaces::StopCamera() {
 host::Routine FunnyFaces::_Start() {
     StartCamera();
     co_await host::WaitSeconds{kBeforeInvitation};
-    co_await Say(Invitation);
+    co_await Paced::Say(Invitation);
     SetBool(buttonAnimator, "Pulse", true);
     StartRoutine(_RepeatInvitation());
 }
@@ -88,7 +81,7 @@ host::Routine FunnyFaces::_Start() {
 host::Routine FunnyFaces::_RepeatInvitation() {
     while (true) {
         co_await host::WaitSeconds{voRepeatInterval};
-        co_await Say(Invitation);
+        co_await Paced::Say(Invitation);
     }
 }
 
@@ -104,19 +97,19 @@ void FunnyFaces::CameraButton() {
 host::Routine FunnyFaces::_TakePhotos() {
     SetBool(buttonAnimator, "Pulse", false);
     SetBool(buttonAnimator, "Hide", true);
-    co_await Say("can you copy Zibbo");
+    co_await Paced::Say("can you copy Zibbo");
     co_await _Pose();
-    co_await Move("giggle");
-    co_await Say("very silly face");
+    co_await Paced::Move("giggle");
+    co_await Paced::Say("very silly face");
     co_await host::WaitSeconds{kBreath};
-    co_await Say("Zibbo thinks thats very funny");
-    co_await Move("laugh");
-    co_await Say("this is great fun lets do another one");
+    co_await Paced::Say("Zibbo thinks thats very funny");
+    co_await Paced::Move("laugh");
+    co_await Paced::Say("this is great fun lets do another one");
     co_await host::WaitSeconds{kBreath};
-    co_await Say("can you copy Zibbo");
+    co_await Paced::Say("can you copy Zibbo");
     co_await _Pose();
-    co_await Say("awesome faces");
-    co_await Move("giggle");
+    co_await Paced::Say("awesome faces");
+    co_await Paced::Move("giggle");
     // The polaroids never show an empty frame, however slowly the last photo was written.
     co_await host::WaitUntil{[this] { return photoCount == snapshotsStarted; }};
     SetBool(cameraFlashAnimator, "Hide", true);
@@ -133,7 +126,7 @@ host::Routine FunnyFaces::_Pose() {
     }
     SetBool(topPanelAnimator, "Hide", true);
     SetBool(logoAnimator, "Hide", false);
-    co_await Move(host::Random::Pick(animationTriggers));
+    co_await Paced::Move(host::Random::Pick(animationTriggers));
     SetBool(topPanelAnimator, "Hide", false);
     SetBool(logoAnimator, "Hide", true);
 }

@@ -9,6 +9,7 @@
 #include "host/core/Log.h"
 #include "host/ui/Button.h"
 #include "host/util/Random.h"
+#include "lesson/voice/Paced.h"
 #include "lesson/voice/VOManager.h"
 #include "lesson/voice/ZibboAnimationManager.h"
 #include "ui/SceneLoader.h"
@@ -20,21 +21,13 @@ namespace {
 constexpr double kBeforeStart = 1;
 constexpr double kBreath = 0.5;
 
-host::WaitSeconds Say(const char* clip) {
-    return {VOManager::PlayVO(clip)};
-}
-
-host::WaitSeconds Move(const std::string& trigger) {
-    return {ZibboAnimationManager::PlayAnimation(trigger)};
-}
-
 // A move drawn from `moves`; none (no wait) when the scene gave none.
 host::WaitSeconds MoveOneOf(const std::vector<std::string>& moves, const char* what) {
     if (moves.empty()) {
         host::Log::Warning(std::string("Funny noises: no ") + what + " to play; skipped");
         return {0};
     }
-    return Move(host::Random::Pick(moves));
+    return Paced::Move(host::Random::Pick(moves));
 }
 
 }  // namespace
@@ -50,16 +43,16 @@ void FunnyNoises::OnDisable() {
 
 host::Routine FunnyNoises::_Start() {
     co_await host::WaitSeconds{kBeforeStart};
-    co_await Say("ok lets make funny noises with Zibbo");
+    co_await Paced::Say("ok lets make funny noises with Zibbo");
     co_await host::WaitSeconds{kBreath};
-    co_await Say("are you ready Zibbo");
-    co_await Move("nodding");
-    co_await Say("can you copy Zibbo");
+    co_await Paced::Say("are you ready Zibbo");
+    co_await Paced::Move("nodding");
+    co_await Paced::Say("can you copy Zibbo");
     co_await MoveOneOf(noisesAnimations, "noises");
-    co_await Say("now its your turn");
+    co_await Paced::Say("now its your turn");
     const bool recorded = co_await _RecordWithRetry();
     if (!recorded) {
-        co_await Say("oh dear Zibbo didnt hear you ask an adult for help");
+        co_await Paced::Say("oh dear Zibbo didnt hear you ask an adult for help");
         SetNextPulse(true);
         co_return;
     }
@@ -67,7 +60,7 @@ host::Routine FunnyNoises::_Start() {
         playbackSource->Play();
         co_await host::WaitWhile{[this] { return playbackSource->IsPlaying(); }};
     }
-    co_await Say("wow your noises are even better than Zibbos");
+    co_await Paced::Say("wow your noises are even better than Zibbos");
     if (playbackPanelAnimator) playbackPanelAnimator->SetBool("Show", true);
     VOManager::PlayVO("press one of the buttons now to listen to your really silly voice");
 }
@@ -75,7 +68,7 @@ host::Routine FunnyNoises::_Start() {
 host::RoutineOf<bool> FunnyNoises::_RecordWithRetry() {
     bool recorded = co_await _Record();
     if (!recorded) {
-        co_await Say("oops Zibbo didnt hear you try again");
+        co_await Paced::Say("oops Zibbo didnt hear you try again");
         recorded = co_await _Record();
     }
     co_return recorded;
@@ -97,7 +90,7 @@ host::RoutineOf<bool> FunnyNoises::_Record() {
         KYRecorder::StopRecording(0);
         co_return false;
     }
-    co_await Move("giggle");
+    co_await Paced::Move("giggle");
     if (playbackSource) playbackSource->SetClip(KYRecorder::ExtractClipFromBuffer(0, 0));
     co_return true;
 }
