@@ -105,7 +105,7 @@ void AddWordCard(host::HostObject& board, PhonicsScene& lesson) {
     picture.preserveAspect = true;
     Place(picture.Object(), {0, 110}, {400, 400});
     lesson.wordImage = &picture;
-    lesson.wordLabel = &SceneArt::AddLabel(card.Object(), "Word", "", 150, {0.5f, 0.5f}, {0, -200}, {520, 180});
+    lesson.wordLabel = &SceneArt::AddLabel(card.Object(), "Word", "", 150, {0.5f, 0.5f}, {0, -200}, {480, 180});
     lesson.wordLabel->wrap = false;
     lesson.imageAnimator = &AddAnimator(card.Object(), "WordCard");
 }
