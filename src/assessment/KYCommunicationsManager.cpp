@@ -214,12 +214,18 @@ void KYCommunicationsManager::StartUploadsIfIdle() {
 // The first entry that may go now: not waiting out a pause, and with (or now given) a token. An
 // entry without one stays queued behind the others: one added in this run is answered once as
 // failed, as its caller waits for an answer; a restored one waits quietly until the profiles know
-// its child.
+// its child. Entries whose caller still waits go before those already answered (retries, restored
+// ones), so that a child's new recording is never scored behind a row of retries.
 KYCommunicationsManager::Item* KYCommunicationsManager::NextReadyItem() {
+    if (auto* awaited = NextReadyItem(false)) return awaited;
+    return NextReadyItem(true);
+}
+
+KYCommunicationsManager::Item* KYCommunicationsManager::NextReadyItem(bool answered) {
     const double now = Now();
     auto& items = krelbyQueue.Items();
     for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].retryAt > now) continue;
+        if (items[i].retryAt > now || items[i].answered != answered) continue;
         auto& entry = items[i].entry;
         if (entry.userToken.empty() && tokenResolver) entry.userToken = tokenResolver(entry.userName);
         if (!entry.userToken.empty()) {

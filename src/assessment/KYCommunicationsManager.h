@@ -91,6 +91,7 @@ class KYCommunicationsManager : public host::SingleInstance<KYCommunicationsMana
     void StartUploadsIfIdle();
     void Wake();
     Item* NextReadyItem();
+    Item* NextReadyItem(bool answered);
     std::optional<double> EarliestRetry() const;
     static bool KeepsForRetry(long status);
     void Answer(Item& item, const SubmissionResult& result);

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -339,6 +340,29 @@ TEST_F(QueueTest, AFailedEntryIsTriedAgainAfterAGrowingPauseAndAnsweredOnce) {
     EXPECT_EQ(KYCommunicationsManager::Instance().Queue().size(), 1u);
 }
 
+// A child's new recording is scored first: an entry whose caller waits goes before a kept one that
+// is due again, which would otherwise hold the slot for up to a whole time-out.
+TEST_F(QueueTest, ANewEntryGoesBeforeARetryThatIsDue) {
+    std::atomic<bool> failFirst = true;
+    comm_test::ScriptedServer server([&](const httplib::Request& request, httplib::Response& response) {
+        if (failFirst.exchange(false)) return void(response.status = 503);
+        ScoreFirstCategory(request, response);
+    });
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    auto& got = CollectResults();
+    KYCommunicationsManager::AddToQueue(Entry(WriteClip("kept"), "cat"));
+    ASSERT_TRUE(RunUntilResults(1));
+    KYCommunicationsManager::RetryUploadsNow();
+    const int32_t fresh = KYCommunicationsManager::AddToQueue(Entry(WriteClip("fresh"), "dog"));
+    ASSERT_TRUE(RunUntilResults(2));
+    EXPECT_EQ(got[1].uploadId, fresh);
+    const auto requests = server.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[1].get_file_value("category").content, "dog");
+    ASSERT_TRUE(host.RunUntilReal([] { return KYCommunicationsManager::Instance().Queue().empty(); }, 20))
+        << "the kept entry still goes after it";
+}
+
 TEST_F(QueueTest, TheNetworkComingBackSendsWaitingEntriesAtOnce) {
     comm_test::ScriptedServer server(ScoreFirstCategory);
     KrelbyLabs::KYSettings::SetApiURL(RefusingUrl());
@@ -667,7 +691,8 @@ TEST_F(QueueTest, AfterARestartACallerGetsTheAnswerForItsOwnEntry) {
     EXPECT_EQ(answer->uploadId, id);
     EXPECT_EQ(answer->subjects, std::vector<std::string>{"new"});
     EXPECT_EQ(answer->resultId, "r-new");
-    EXPECT_EQ(server.Requests().size(), 2u);  // the earlier clip was uploaded too
+    ASSERT_TRUE(host.RunUntilReal([] { return KYCommunicationsManager::Instance().Queue().empty(); }, 20));
+    EXPECT_EQ(server.Requests().size(), 2u);  // the earlier clip was uploaded too, after the awaited one
     EXPECT_FALSE(std::filesystem::exists(LocalPath(earlier)));
 }
 
