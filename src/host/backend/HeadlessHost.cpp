@@ -24,8 +24,10 @@ HeadlessHost::HeadlessHost(double step) : step(step) {
 HeadlessHost::~HeadlessHost() = default;
 
 void HeadlessHost::Frame() {
+    const auto start = std::chrono::steady_clock::now();
     Step(step);
     if (ScreenCapture::Pending()) Capture();
+    if (frameWatcher) frameWatcher(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void HeadlessHost::Capture() {

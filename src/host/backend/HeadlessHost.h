@@ -31,12 +31,17 @@ class HeadlessHost : public Host {
     // Like RunUntil but the limit is wall-clock time; for waits on real servers.
     bool RunUntilReal(const std::function<bool()>& predicate, double maxRealSeconds = 30.0);
 
+    // Told after each frame the wall time its work took: what a child would see as a stall,
+    // whatever the virtual clock says.
+    void WatchFrames(std::function<void(double seconds)> watcher) { frameWatcher = std::move(watcher); }
+
   private:
     // One step, then the screen captures it asked for.
     void Frame();
     void Capture();
 
     double step;
+    std::function<void(double)> frameWatcher;
     std::unique_ptr<OffscreenTarget> offscreen;
 };
 
