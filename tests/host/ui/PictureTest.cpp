@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "host/core/Log.h"
 #include "host/ui/Picture.h"
@@ -73,6 +75,21 @@ TEST(Picture, RejectsBytesThatAreNoImage) {
     Write(dir.Path() + "/page.png", "<html>not found</html>");
     EXPECT_EQ(host::Picture::Load(dir.Path() + "/page.png"), nullptr);
     EXPECT_EQ(host::Picture::Create(0, 5), nullptr);
+}
+
+// Pictures come from servers. Inputs the picture fuzz target found: a JPEG whose Huffman table lists
+// more codes than a table holds made the decoder write past the table; a PNG whose first data chunk
+// is empty made it copy from a null buffer (the sanitizer builds stop there unless told it is harmless).
+TEST(Picture, ServedBytesThatOnceBrokeTheDecoderAreRefused) {
+    const auto folder = std::filesystem::path(ZIBBO_TEST_DATA_DIR) / "pictures";
+    for (const char* name : {"overfull-huffman-table.jpg", "empty-first-data-chunk.png"}) {
+        std::ifstream in(folder / name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(host::Picture::Decode(bytes), nullptr) << name;
+    }
+    // Reading a JPEG's size reads its tables too.
+    EXPECT_EQ(host::Picture::Load((folder / "overfull-huffman-table.jpg").string()), nullptr);
 }
 
 }  // namespace
