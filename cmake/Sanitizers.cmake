@@ -19,6 +19,11 @@ set(ZIBBO_SANITIZER_ENVIRONMENT "")
 if(ZIBBO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang 14 cannot compile our coroutines with the check of calls through function pointers
+    # ("Cannot represent a difference across sections", llvm issue 49689); gcc has no such check.
+    add_compile_options(-fno-sanitize=function)
+  endif()
   set(ZIBBO_SANITIZER_ENVIRONMENT
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt:print_suppressions=0")

@@ -26,7 +26,8 @@ class ControllerReader {
             {"bools", Type::Bool}, {"ints", Type::Int}, {"floats", Type::Float}};
         for (const auto& [key, type] : kinds) {
             if (!field.Has(key)) continue;
-            field[key].ForEachMember([&](const std::string& name, const JsonField& value) {
+            // Copied by name: clang 14 cannot capture a structured binding.
+            field[key].ForEachMember([&, type = type](const std::string& name, const JsonField& value) {
                 if (controller.FindParameter(name)) value.Fail("a second parameter \"" + name + "\"");
                 const float initial = type == Type::Bool  ? static_cast<float>(value.Bool())
                                       : type == Type::Int ? static_cast<float>(value.Integer())
