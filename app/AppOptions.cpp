@@ -99,7 +99,8 @@ const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs{
         {"help", nullptr, "show this text", Flag(&AppOptions::help)},
         {"data", "DIR", "persistent data folder (default $XDG_DATA_HOME/zibbo)", Path(&AppOptions::dataDir)},
-        {"resources", "DIR", "packaged resources folder (default: the build's)", Path(&AppOptions::resourceDir)},
+        {"resources", "DIR", "packaged resources folder (default: the installed ones, else the build's)",
+         Path(&AppOptions::resourceDir)},
         {"fonts", "DIR", "folder with Andika-Regular.ttf and its faces", Path(&AppOptions::fontDir)},
         {"services", "URL", "use the services at this origin (http://host:port) instead of starting local ones",
          Text(&AppOptions::servicesUrl)},

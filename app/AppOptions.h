@@ -14,7 +14,7 @@ struct AppOptions {
     bool help = false;
     std::string dataDir;        // default: the XDG data directory + "/zibbo"
     bool dataOnCommandLine = false;
-    std::string resourceDir;    // default: the build's generated resources
+    std::string resourceDir;    // default: the installed resources, else the build's
     std::string fontDir;        // default: Andika from fonts-sil-andika
     std::string servicesUrl;    // origin of every service ("http://host:port"); set: no local services
     std::string assessmentUrl;  // each one alone also turns the local services off

@@ -20,6 +20,7 @@
 #include "host/backend/SdlHost.h"
 #include "host/backend/UiScript.h"
 #include "host/core/HostObject.h"
+#include "host/core/Installation.h"
 #include "host/core/Log.h"
 #include "host/core/SceneManager.h"
 #include "host/net/WebClient.h"
@@ -296,7 +297,8 @@ int main(int argc, char** argv) {
     if (!options.HasRemoteAddresses()) {
         std::vector<std::string> args;
         if (!options.dataDir.empty()) args = {"--data", options.dataDir + "/services"};
-        if (!services.Start(ZIBBO_SERVICES_BIN, args)) host::Log::Warning("App: running without services");
+        if (!services.Start(host::Installation::Program("zibbo-services", ZIBBO_SERVICES_BIN).string(), args))
+            host::Log::Warning("App: running without services");
     }
     PointServicesAt(options, options.HasRemoteAddresses() ? options.servicesUrl : services.Origin());
     if (!options.trustedCaFile.empty()) host::BuildSettings::Set("trustedCaFile", options.trustedCaFile);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "host/core/Installation.h"
 #include "host/core/Log.h"
 #include "server/LoadServiceSettings.h"
 #include "server/ZibboServices.h"
@@ -15,7 +16,7 @@ constexpr const char* usage =
     "Usage: zibbo-services [options]\n"
     "  --port N          listen on 127.0.0.1:N (0: any free port; default 8710)\n"
     "  --data DIR        keep the services' state in DIR (default: $XDG_DATA_HOME/zibbo-services)\n"
-    "  --resources DIR   the build's generated resources (BuildSettings.json, KrelbyConfig.json)\n"
+    "  --resources DIR   the generated resources (default: the installed ones, else the build's)\n"
     "  --tls-cert FILE   PEM certificate; with --tls-key the services answer HTTPS\n"
     "  --tls-key FILE    PEM private key\n"
     "  --help            show this text\n";
@@ -23,7 +24,7 @@ constexpr const char* usage =
 struct Options {
     int port = 8710;
     std::string dataDir;
-    std::string resourceDir = ZIBBO_RESOURCE_DIR;
+    std::string resourceDir = host::Installation::ResourceDir().string();
     std::string tlsCert;
     std::string tlsKey;
     bool help = false;

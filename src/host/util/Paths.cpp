@@ -12,6 +12,7 @@
 #include <optional>
 #include <system_error>
 
+#include "host/core/Installation.h"
 #include "host/core/Log.h"
 #include "host/core/Utf8.h"
 
@@ -120,7 +121,7 @@ std::string Paths::AddressOf(const fs::path& file) {
 fs::path Paths::ResourceDir() {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    return state.resourceDir.value_or(fs::path(ZIBBO_RESOURCE_DIR));
+    return state.resourceDir ? *state.resourceDir : Installation::ResourceDir();
 }
 
 void Paths::SetResourceDir(const fs::path& dir) {
