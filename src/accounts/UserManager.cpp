@@ -17,7 +17,7 @@ using KrelbyLabs::KYCommunicationsManager;
 namespace {
 
 constexpr const char* invalidAuthentication = "The supplied authentication is invalid";
-// The assessment client's answer to a refused sign-in (it reads the same after a transport failure).
+// The assessment client's answer to a refused sign-in (a sign-in without an answer reads otherwise).
 constexpr const char* incorrectCredentials = "Incorrect username or password";
 
 // Subscribes a handler that removes itself before it runs, so each request gets one answer.

@@ -390,7 +390,7 @@ host::Routine KYCommunicationsManager::_Authenticate(std::string username, std::
 
     long status = request->Status();
     if (status != 200) {
-        std::string message = KYResponseCode::GetErrorMessage(status);
+        std::string message = status == 0 ? KYResponseCode::NoAnswerMessage : KYResponseCode::GetErrorMessage(status);
         WriteFailure("", *request, ": ", "; ");
         if (status == 403) {
             if (OnLoginNotConsented.Count() > 0) OnLoginNotConsented.Invoke();

@@ -16,6 +16,7 @@
 #include "server/AssessmentStore.h"
 #include "server/FamilyStore.h"
 #include "support/SpeechFixture.h"
+#include "support/RefusingAddress.h"
 
 using KrelbyLabs::KYCommunicationsManager;
 using Quorvel::QVCommunicationsManager;
@@ -198,20 +199,24 @@ TEST_F(FamilyFlowTest, ASignInBeforeConsentFetchesNothing) {
     EXPECT_EQ(profileUpdates, 0);
 }
 
-TEST_F(FamilyFlowTest, RefusedCredentialsAreNeitherKeptNorRemembered) {
+TEST_F(FamilyFlowTest, RefusedCredentialsAreForgottenAndAnUnreachableServiceForgetsNothing) {
     CreateConsentedFamily();
     struct Case {
         const char* what;
         std::optional<std::string> rememberedPassword;
         std::string typedPassword;  // empty: sign in with the remembered ones
         std::optional<std::string> rememberedAfter;
+        bool offline = false;  // the service cannot be reached
     };
     const std::vector<Case> cases = {
         {"typed wrong, nothing remembered", std::nullopt, "not the password", std::nullopt},
         {"typed wrong, the right ones remembered", parentPassword, "not the password", parentPassword},
         {"remembered wrong", "an old password", "", std::nullopt},
+        {"remembered right, no connection", parentPassword, "", parentPassword, true},
     };
+    const std::string serviceUrl = KrelbyLabs::KYSettings::ApiURL();
     for (const auto& c : cases) {
+        KrelbyLabs::KYSettings::SetApiURL(c.offline ? zibbo::testsupport::RefusingUrl("/v1/") : serviceUrl);
         host::Prefs::DeleteKey(UserManager::UsernameKey);
         host::SecureStore::Delete(UserManager::PasswordKey);
         if (c.rememberedPassword) {

@@ -6,6 +6,7 @@
 #include "host/util/Crypto.h"
 #include "server/AssessmentStore.h"
 #include "support/LocalServices.h"
+#include "support/RefusingAddress.h"
 
 using KrelbyLabs::KYCommunicationsManager;
 using KrelbyLabs::SubmissionResult;
@@ -64,6 +65,12 @@ TEST_F(CommAccountsTest, RefusedSignInAnswersAnErrorAndKeepsThePreviousToken) {
                                   [] { KYCommunicationsManager::Authenticate(parent, "wrong", UserType::Group); });
     EXPECT_EQ(answer, "Error: Incorrect username or password");
     EXPECT_EQ(KYCommunicationsManager::Instance().SessionToken(), token);
+}
+
+// A dropped connection is not a wrong password: the parent is told to check the network instead.
+TEST_F(CommAccountsTest, SignInWithoutAnAnswerSaysTheServiceCouldNotBeReached) {
+    KrelbyLabs::KYSettings::SetApiURL(zibbo::testsupport::RefusingUrl("/v1/"));
+    EXPECT_EQ(SignIn(), std::string("Error: ") + KrelbyLabs::KYResponseCode::NoAnswerMessage);
 }
 
 TEST_F(CommAccountsTest, SignInWithoutConsentRaisesOnlyNotConsented) {

@@ -23,6 +23,7 @@
 #include "host/ui/GraphicRaycaster.h"
 #include "host/core/Log.h"
 #include "host/util/DeviceInfo.h"
+#include "support/RefusingAddress.h"
 #include "support/TempDir.h"
 
 using KrelbyLabs::KYCommunicationsManager;
@@ -52,19 +53,6 @@ void ScoreFirstCategory(const httplib::Request& request, httplib::Response& resp
 
 std::string LocalPath(const std::string& address) {
     return address.substr(7);
-}
-
-// The address of a loopback port that was bound a moment ago and never listened on, so connecting is refused.
-std::string RefusingUrl() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/v1/";
 }
 
 // A loopback server that reads each request off the socket itself and keeps its raw body, so a
@@ -259,7 +247,7 @@ TEST_P(QueueFailureTest, FailedUploadIsLoggedAndAnsweredAndTheQueueGoesOn) {
         response.status = c.status;
         response.set_content(c.body, "text/html");
     });
-    KrelbyLabs::KYSettings::SetApiURL(c.refuse ? RefusingUrl() : server.ApiUrl());
+    KrelbyLabs::KYSettings::SetApiURL(c.refuse ? zibbo::testsupport::RefusingUrl("/v1/") : server.ApiUrl());
     KrelbyLabs::KYSettings::SetRequestTimeout(1);
     host::LogCapture log;
     auto& got = CollectResults();
@@ -365,7 +353,7 @@ TEST_F(QueueTest, ANewEntryGoesBeforeARetryThatIsDue) {
 
 TEST_F(QueueTest, TheNetworkComingBackSendsWaitingEntriesAtOnce) {
     comm_test::ScriptedServer server(ScoreFirstCategory);
-    KrelbyLabs::KYSettings::SetApiURL(RefusingUrl());
+    KrelbyLabs::KYSettings::SetApiURL(zibbo::testsupport::RefusingUrl("/v1/"));
     auto& canvas = host::HostObject::Create("Canvas");
     canvas.AddComponent<host::GraphicRaycaster>();
     canvas.AddComponent<KrelbyLabs::ConnectionMonitor>().pingAddress = "127.0.0.1";
