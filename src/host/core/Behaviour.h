@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "host/core/Routine.h"
 
 namespace host {
@@ -21,6 +23,9 @@ class Behaviour {
     void SetEnabled(bool value);
     bool IsActiveAndEnabled() const;
     bool IsDestroyed() const { return destroyed; }
+
+    // Its place in the frame (see ScriptOrder); 0 unless its type says otherwise.
+    virtual int32_t UpdateOrder() const { return 0; }
 
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);

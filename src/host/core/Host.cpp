@@ -1,5 +1,6 @@
 #include "host/core/Host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -58,6 +59,10 @@ void Host::Step(double realDelta) {
     for (auto& [id, hook] : hookSnapshot) hook(realDelta);
 
     auto behaviours = HostObject::RunnableBehaviours();
+    auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->UpdateOrder() < b->UpdateOrder(); };
+    if (!std::is_sorted(behaviours.begin(), behaviours.end(), byOrder)) {
+        std::stable_sort(behaviours.begin(), behaviours.end(), byOrder);
+    }
     for (Behaviour* b : behaviours) {
         if (!b->started && b->IsActiveAndEnabled() && !b->destroyPending) {
             b->started = true;

@@ -6,6 +6,7 @@
 #include "host/backend/HeadlessHost.h"
 #include "host/core/HostObject.h"
 #include "host/core/SceneManager.h"
+#include "host/core/ScriptOrder.h"
 
 using namespace host;
 
@@ -25,6 +26,17 @@ class Recorder : public Behaviour {
     void OnFrame() override { events.push_back(tag + " frame"); }
     void OnDisable() override { events.push_back(tag + " disable"); }
     void OnDestroy() override { events.push_back(tag + " destroy"); }
+};
+
+template <int32_t order>
+class OrderedRecorder : public ScriptOrder<order> {
+  public:
+    explicit OrderedRecorder(std::string tag) : tag(std::move(tag)) {}
+    std::string tag;
+
+  protected:
+    void OnStart() override { events.push_back(tag + " start"); }
+    void OnFrame() override { events.push_back(tag + " frame"); }
 };
 
 }  // namespace
@@ -80,4 +92,20 @@ TEST(SceneManager, LoadingDestroysSceneObjectsButKeepsPersistentOnes) {
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Two");
     EXPECT_EQ(loaded, (std::vector<std::string>{"One", "Two"}));
     EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
+}
+
+// A later type runs after the plain behaviours created after it, and an earlier one before them;
+// behaviours of one order keep the order of the scene.
+TEST(HostObject, ScriptOrderPlacesABehaviourInTheFrame) {
+    HeadlessHost host;
+    events.clear();
+    auto& object = HostObject::Create("a");
+    object.AddComponent<OrderedRecorder<100>>("late");
+    object.AddComponent<Recorder>("first");
+    HostObject::Create("b").AddComponent<OrderedRecorder<-5>>("early");
+    HostObject::Create("c").AddComponent<Recorder>("second");
+    events.clear();
+    host.RunFrames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"early start", "first start", "second start", "late start",
+                                                "early frame", "first frame", "second frame", "late frame"}));
 }
