@@ -11,6 +11,7 @@
 #include "host/backend/SdlAudioBackend.h"
 #include "host/backend/SdlClipboard.h"
 #include "host/backend/SdlRenderer.h"
+#include "host/backend/SdlSystemBrowser.h"
 #include "host/core/Log.h"
 #include "host/net/WebRequest.h"
 #include "host/platform/AppFocus.h"
@@ -104,6 +105,7 @@ SdlHost::SdlHost(const Options& opts) : options(opts) {
     renderer = std::make_unique<SdlRenderer>(sdlRenderer);
     SDL_StopTextInput();  // on until a text field takes focus
     Audio::SetBackend(std::make_unique<SdlAudioBackend>());
+    SystemBrowser::Install(std::make_unique<SdlSystemBrowser>());
     AddFrameHook([](double) { WebClient::Pump(); });
     AddFrameHook([](double realDelta) { Audio::Advance(realDelta); });
     UpdateScreenSize();
@@ -125,6 +127,7 @@ bool SdlHost::ShowError(const std::string& title, const std::string& message) {
 SdlHost::~SdlHost() {
     Clipboard::Install(nullptr);
     Audio::Reset();
+    SystemBrowser::Install(nullptr);
     renderer.reset();
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
     if (window) SDL_DestroyWindow(window);

@@ -33,6 +33,9 @@ class PlatformBridge {
     // Android: Uri.fromParts(scheme, part, fragment) as text.
     virtual std::string UriFromParts(const std::string& scheme, const std::string& part, const std::string& fragment);
     virtual void StartActivity(const Intent& intent) = 0;
+    // Android: the height in pixels of the current activity's view's visible display frame
+    // (getWindowVisibleDisplayFrame), which an on-screen keyboard shortens; 0 or less when unknown.
+    virtual int VisibleDisplayFrameHeight() = 0;
     // Android plug-in: asks the user and returns once they have answered.
     virtual PluginAnswer RequestPermission(const std::string& permission) = 0;
     // iOS: whether the user has authorised the device, and asking for it (returns the answer).

@@ -19,11 +19,13 @@ class ScriptedPlatformBridge : public PlatformBridge {
     bool authorizeOnRequest = true;               // iOS answer
     std::vector<std::string> requested;           // permissions asked, in order
     std::vector<Intent> startedActivities;
+    int visibleDisplayFrameHeight = 0;  // 0: unknown (no keyboard shown)
 
     int SdkInt() override { return sdkInt; }
     int CheckSelfPermission(const std::string& permission) override;
     std::string PackageName() override { return packageName; }
     void StartActivity(const Intent& intent) override { startedActivities.push_back(intent); }
+    int VisibleDisplayFrameHeight() override { return visibleDisplayFrameHeight; }
     PluginAnswer RequestPermission(const std::string& permission) override;
     bool IsAuthorized(Media media) override { return authorized.count(media) > 0; }
     bool RequestAuthorization(Media media) override;
