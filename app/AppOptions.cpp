@@ -66,6 +66,12 @@ std::string ToSize(const std::string& text, int& w, int& h) {
     return "";
 }
 
+std::string ToLayout(const std::string& text, bool& steps) {
+    if (text != "panel" && text != "steps") return "LAYOUT is \"panel\" or \"steps\", not \"" + text + "\"";
+    steps = text == "steps";
+    return "";
+}
+
 // "~" and "~user" at the start of a path, as a shell would expand them; config-file values and
 // "--data=~/x" never meet a shell.
 std::string ToPath(const std::string& text, std::string& out) {
@@ -125,6 +131,10 @@ const std::vector<OptionSpec>& Specs() {
          Flag(&AppOptions::listWidgets)},
         {"after", "SECONDS", "how long to run before the screenshot (or before quitting)",
          [](AppOptions& o, const std::string& v) { return ToSeconds(v, o.after); }},
+        {"sign-in", "LAYOUT",
+         "how the first scene signs the family in: \"panel\" (one account panel, the default) or \"steps\" "
+         "(one screen per step)",
+         [](AppOptions& o, const std::string& v) { return ToLayout(v, o.signInSteps); }},
         {"size", "WxH", "window or screenshot size in pixels (default 1280x720)",
          [](AppOptions& o, const std::string& v) { return ToSize(v, o.width, o.height); }},
     };

@@ -26,10 +26,11 @@ struct AppOptions {
     std::string screenshot;
     std::string script;
     bool listWidgets = false;
-    std::string scene;  // the scene to start at; default: the title
+    std::string scene;  // the scene to start at; default: the first, which signs the family in
     double after = 0;
     int width = 1280;
     int height = 720;
+    bool signInSteps = false;  // the first scene's sign-in as one screen per step, not one panel
     // A fault in the config file; with --help the usage is still shown and this beside it.
     std::string configError;
 

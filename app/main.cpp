@@ -33,7 +33,7 @@
 #include "host/util/TempFolder.h"
 #include "lesson/faces/PhotoAlbum.h"
 #include "scenes/Scenes.h"
-#include "scenes/TitleScene.h"
+#include "scenes/SplashScene.h"
 
 namespace {
 
@@ -95,12 +95,14 @@ void CreateStartup() {
     startup.AddComponent<StartupReporter>();
 }
 
+// The first scene signs the family in; a family signed in before goes on to the title by itself.
 void LoadFirstScene(const AppOptions& options) {
     // Photos live only as long as the faces game; a run that crashed in it left them behind.
     PhotoAlbum::DeleteLeftovers();
     CreateStartup();
     Scenes::Register();
-    host::SceneManager::LoadScene(options.scene.empty() ? TitleScene::Name : options.scene);
+    SplashScene::SetLayout(options.signInSteps ? SplashScene::Layout::Steps : SplashScene::Layout::Panels);
+    host::SceneManager::LoadScene(options.scene.empty() ? SplashScene::Name : options.scene);
 }
 
 bool KnownScene(const std::string& scene) {

@@ -7,7 +7,8 @@
 
 void CheckInput::ValidateInput() {
     for (const auto& input : validatedInputs) {
-        if (!input.inputField || !IsValid(input.inputField->GetText(), input.fieldType)) {
+        if (!input.inputField || !IsValid(input.inputField->GetText(), input.fieldType) ||
+            (repeatOf && input.inputField->GetText() != repeatOf->GetText())) {
             SetTargetInteractability(false);
             return;
         }

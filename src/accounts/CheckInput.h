@@ -35,6 +35,8 @@ class CheckInput : public host::Behaviour {
   public:
     std::vector<ValidatedInput> validatedInputs;
     std::vector<InteractionTarget> interactionTargets;
+    // Set for a repeated password: the fields are valid only while they also equal this field.
+    host::InputField* repeatOf = nullptr;
     bool validateDropdown = false;
     host::Dropdown* dropdown = nullptr;  // entry 0 is the placeholder
     bool validDropdown = false;

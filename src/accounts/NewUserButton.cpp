@@ -25,8 +25,11 @@ void NewUserButton::CreateUser() {
     }
 }
 
-void NewUserButton::OnUserCreated(bool) {
+// The profiles are fetched whatever the outcome, so the screen that shows the form goes on; a
+// failure is also told in the form, which otherwise would just stay.
+void NewUserButton::OnUserCreated(bool success) {
     userCreated.Reset();
+    if (errorMessage) errorMessage->text = success ? "" : CreateFailedMessage;
     UserManager::UpdateUsers();
 }
 

@@ -17,6 +17,7 @@ class NewUserButton : public host::Behaviour {
   public:
     static constexpr const char* RunBeforeKey = "RunBefore";
     static constexpr const char* NameTakenMessage = "User with this name already exists";
+    static constexpr const char* CreateFailedMessage = "Could not create user - please try again";
 
     host::InputField* userNameField = nullptr;
     host::Dropdown* ageDropdown = nullptr;

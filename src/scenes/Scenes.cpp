@@ -11,6 +11,7 @@
 #include "scenes/TitleScene.h"
 #include "scenes/PhonicsIntroScene.h"
 #include "scenes/PhonicsOutroScene.h"
+#include "scenes/SplashScene.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void Add(const char* name, void (*build)()) {
 }  // namespace
 
 void Scenes::Register() {
+    Add(SplashScene::Name, SplashScene::Build);
     Add(TitleScene::Name, TitleScene::Build);
     Add(PhonicsIntroScene::Name, PhonicsIntroScene::Build);
     Add(LessonScene::Name, LessonScene::Build);

@@ -1,22 +1,19 @@
-#include <httplib.h>
-
 #include <filesystem>
 #include <optional>
-#include <regex>
 
 #include "ServiceTest.h"
 #include "accounts/NewUserButton.h"
+#include "assessment/KYQueueStore.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/ui/Dropdown.h"
 #include "host/ui/InputField.h"
 #include "host/ui/Text.h"
 #include "host/util/SecureStore.h"
-#include "assessment/KYQueueStore.h"
 #include "server/AssessmentStore.h"
 #include "server/FamilyStore.h"
-#include "support/SpeechFixture.h"
 #include "support/RefusingAddress.h"
+#include "support/SpeechFixture.h"
 
 using KrelbyLabs::KYCommunicationsManager;
 using Quorvel::QVCommunicationsManager;
@@ -45,17 +42,7 @@ class FamilyFlowTest : public accounts_test::ServiceTest {
         FollowConsentLink();
     }
 
-    // The parent opens the link of the consent mail in a browser.
-    void FollowConsentLink() {
-        auto outbox = zibbo::services::FamilyStore(services.Db()).Outbox(parentEmail);
-        ASSERT_FALSE(outbox.empty());
-        std::smatch link;
-        ASSERT_TRUE(std::regex_search(outbox.back().body, link, std::regex(R"(https?://[^/]+(/\S+))")));
-        httplib::Client browser("127.0.0.1", services.Port());
-        auto answer = browser.Get(link[1].str().c_str());
-        ASSERT_TRUE(answer);
-        ASSERT_EQ(answer->status, 200);
-    }
+    void FollowConsentLink() { services.FollowConsentLink(parentEmail); }
 
     void SignIn() {
         int before = profileUpdates;

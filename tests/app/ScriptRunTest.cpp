@@ -6,7 +6,10 @@
 #include <fstream>
 
 #include "AppProcess.h"
+#include "common/ServiceDb.h"
 #include "host/ui/Picture.h"
+#include "server/AssessmentStore.h"
+#include "server/FamilyStore.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -16,6 +19,8 @@ using zibbo::testsupport::RunApp;
 using zibbo::testsupport::TempDir;
 using zibbo::testsupport::TempEnvironment;
 
+constexpr const char* Account = "SplashCanvas/SignIn/AccountPanel/";
+
 class ScriptRunTest : public ::testing::Test {
   protected:
     std::string Script(const std::string& text) const {
@@ -24,26 +29,43 @@ class ScriptRunTest : public ::testing::Test {
         return file;
     }
 
+    // A consented family with one child in the services' folder of the app's data folder, and the
+    // script lines that sign it in from the first screen and wait until the title is shown.
+    std::string SignedInFamily() const {
+        fs::create_directories(DataDir() + "/services");
+        zibbo::services::ServiceDb db(DataDir() + "/services/services.db");
+        zibbo::services::FamilyStore(db).CreateFamily("script@example.org", "Script-pass-1", {}, "http://127.0.0.1/");
+        zibbo::services::AssessmentStore accounts(db);
+        accounts.SetConsented("script@example.org", true);
+        auto group = accounts.Authenticate(zibbo::services::AccountKind::Group, "script@example.org", "Script-pass-1");
+        accounts.CreateUser(group.accountId, "Mia", R"({ "age_range":"5"})");
+        return std::string("wait-for ") + Account + "EmailRow/EmailField 10\n" + "type " + Account +
+               "EmailRow/EmailField script@example.org\n" + "type " + Account +
+               "PasswordRow/PasswordField Script-pass-1\n" + "click " + Account + "Submit\n" +
+               "wait-for TitleCanvas/Column/Play 10\nwait 1\n";  // the fade to the title ends
+    }
+    std::string DataDir() const { return dir.Path() + "/data"; }
+
     TempDir dir{"zibbo-script-run", TempEnvironment::Redirect};
 };
 
-// The grown-ups' button opens the parent gate, the back key closes it, and Play with nobody to play
-// as opens the list of children; each screen is checked and pictured.
+// Signed in from the first screen; on the title the grown-ups' button opens the parent gate, the back
+// key closes it, and the child's button opens the list of children; each screen is checked and pictured.
 TEST_F(ScriptRunTest, AScriptClicksThroughTwoScreensHeadless) {
     const std::string file = Script(
-        "wait-for TitleCanvas/Column/Play\n"
+        SignedInFamily() +
         "click TitleCanvas/GrownUps\n"
         "wait-for ParentGate/Panel/Card/Key1 2\n"
         "expect ParentGate/Panel/Card/Heading For grown-ups\n"
         "screenshot gate.png\n"
         "key back\n"
         "wait 0.1\n"
-        "click TitleCanvas/Column/Play\n"
+        "click TitleCanvas/Column/UserButton\n"
         "wait-for TitleCanvas/Column/UserList/AddUser 2\n"
-        "expect TitleCanvas/Column/UserButton Who is playing?\n"
+        "expect TitleCanvas/Column/UserList/List/Viewport/Content/User0 Mia\n"
         "screenshot list.png\n");
     std::string output;
-    ASSERT_EQ(RunApp({"--headless", "--script", file}, &output), 0) << output;
+    ASSERT_EQ(RunApp({"--headless", "--data", DataDir(), "--script", file}, &output), 0) << output;
     for (const char* name : {"gate.png", "list.png"}) {
         auto picture = host::Picture::Load(dir.Path() + "/" + name);
         ASSERT_TRUE(picture) << name << "\n" << output;
@@ -53,14 +75,11 @@ TEST_F(ScriptRunTest, AScriptClicksThroughTwoScreensHeadless) {
 }
 
 TEST_F(ScriptRunTest, AFailingLineEndsTheRunWithItsNumberAndReason) {
-    const std::string file = Script(
-        "wait-for TitleCanvas/Column/Play\nexpect TitleCanvas/Column/UserButton Stop\n"
-        "screenshot after.png\n");
+    const std::string submit = std::string(Account) + "Submit";
+    const std::string file = Script("wait-for " + submit + " 10\nexpect " + submit + " Stop\nscreenshot after.png\n");
     std::string output;
     EXPECT_EQ(RunApp({"--headless", "--script", file}, &output), 1);
-    EXPECT_NE(output.find("line 2: \"TitleCanvas/Column/UserButton\" shows \"Who is playing?\", not \"Stop\""),
-              std::string::npos)
-        << output;
+    EXPECT_NE(output.find("line 2: \"" + submit + "\" shows \"Sign in\", not \"Stop\""), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(dir.Path() + "/after.png")) << "a line after the failure ran";
 }
 
@@ -110,9 +129,9 @@ TEST_F(ScriptRunTest, AWrongLineIsReportedBeforeAnythingRuns) {
 
 TEST_F(ScriptRunTest, ListWidgetsPrintsThePathsOfTheScreenShown) {
     std::string output;
-    ASSERT_EQ(RunApp({"--list-widgets"}, &output), 0) << output;
-    EXPECT_NE(output.find("TitleCanvas/Column/Play  Button\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("TitleCanvas/GrownUps  Button \"Grown-ups\"\n"), std::string::npos) << output;
+    ASSERT_EQ(RunApp({"--list-widgets", "--after", "6"}, &output), 0) << output;
+    EXPECT_NE(output.find(std::string(Account) + "Submit  Button \"Sign in\"\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("SplashCanvas/SignIn/Quit  Button \"Quit\"\n"), std::string::npos) << output;
 }
 
 }  // namespace

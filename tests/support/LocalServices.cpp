@@ -1,10 +1,13 @@
 #include "support/LocalServices.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdlib>
+#include <regex>
 
 #include "server/AssessmentStore.h"
+#include "server/FamilyStore.h"
 #include "server/LoadServiceSettings.h"
 
 namespace zibbo::testsupport {
@@ -33,6 +36,17 @@ std::string LocalServices::ChildToken(const std::string& name) {
 void LocalServices::Restart() {
     services.Stop();
     Start();
+}
+
+void LocalServices::FollowConsentLink(const std::string& email) {
+    auto outbox = services::FamilyStore(Db()).Outbox(email);
+    ASSERT_FALSE(outbox.empty()) << "no mail to " << email;
+    std::smatch link;
+    ASSERT_TRUE(std::regex_search(outbox.back().body, link, std::regex(R"(https?://[^/]+(/\S+))")));
+    httplib::Client browser("127.0.0.1", Port());
+    auto answer = browser.Get(link[1].str().c_str());
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200);
 }
 
 services::ServiceSettings LocalServices::LoadSettings(const std::string& dataDir) {

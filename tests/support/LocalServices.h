@@ -38,6 +38,9 @@ class LocalServices {
 
     // Stops and starts again on the same data directory (a new free port), to test what survives.
     void Restart();
+    // The parent opens the link of the latest consent mail to `email` in a browser; fails the
+    // current test when there is no such mail or the link is not taken.
+    void FollowConsentLink(const std::string& email);
 
   private:
     static services::ServiceSettings LoadSettings(const std::string& dataDir);

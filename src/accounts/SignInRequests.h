@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "host/core/Subscription.h"
+
+// What the two sign-in flows share: the requests with one answer each (every handler goes before it
+// runs), and the stored values. The parent's last address lives under "email" in the preference
+// store; the password goes only to the services and, once the assessment service has taken it, to
+// the SecureStore under "password". A password the service refuses is forgotten. A flow keeps one
+// of these as a member, so no answer reaches a flow that is gone.
+class SignInRequests {
+  public:
+    using Answer = std::function<void()>;
+    using TextAnswer = std::function<void(const std::string&)>;
+
+    static constexpr const char* EmailKey = "email";
+    static constexpr const char* PasswordKey = "password";  // in the SecureStore
+    static constexpr const char* ActiveUserKey = "activeUser";
+    static constexpr const char* TitleScene = "Title";
+    static constexpr const char* ErrorMarker = "Error:";
+    static constexpr const char* RefusedMarker = "Incorrect username or password";
+    static constexpr const char* NoConnectionMessage =
+        "Error: no internet connection. Please connect to the internet and try again.";
+
+    std::string email;
+    std::string password;
+
+    // The stored address, "" when there is none.
+    static std::string StoredEmail();
+    static std::optional<std::string> StoredPassword();
+    void StoreEmail() const;
+    // Whether a sign-in answer reports a failure, and whether the failure is a refused password.
+    static bool IsError(const std::string& result);
+    static bool IsRefusal(const std::string& result);
+
+    // Signs the family in with `email` and `password`; `complete` hears the result (a text containing
+    // "Error:" on failure) or `notConsented` the missing consent.
+    void SignIn(TextAnswer complete, Answer notConsented);
+    // False, with nothing sent and no answer to follow, when the device has no connectivity.
+    bool CreateGroup(Answer created, Answer consentSent, TextAnswer failed);
+    void ResendConsentEmail(Answer consentSent, TextAnswer failed);
+    void SendPasswordReminder(const std::string& address, std::function<void(bool sent)> answer);
+    // Fetches the family's children; `updated` hears every profile update until StopWatchingUsers().
+    void UpdateUsers(Answer updated);
+    void StopWatchingUsers();
+    // Ends every pending sign-in and account answer.
+    void CancelAuthentication();
+
+    // Makes the profile stored under "CurrentUser" current and fades to the title.
+    static void LoadTitleScene();
+
+  private:
+    void ListenForConsentEmail(Answer consentSent, TextAnswer failed);
+    void EndSignIn();
+    void EndCreation();
+
+    host::Subscription loginComplete;
+    host::Subscription loginNotConsented;
+    host::Subscription groupCreated;
+    host::Subscription consentEmailSent;
+    host::Subscription groupCreateFailed;
+    host::Subscription passwordReminderSent;
+    host::Subscription usersUpdated;
+};
