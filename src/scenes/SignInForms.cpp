@@ -143,6 +143,9 @@ host::Text& SignInForms::AddMessageLine(host::HostObject& parent, const std::str
     line.Rect().pivot = {0.5f, 0};
     line.color = color;
     line.wrap = true;
+    // The line lies on the scene's sky or hills: a paper rim keeps it as clear as on a card.
+    line.outlineWidth = 3;
+    line.outlineColor = Palette::Paper;
     line.Object().SetActive(false);
     return line;
 }

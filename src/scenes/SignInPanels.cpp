@@ -78,17 +78,17 @@ void AddAccountPanel(host::HostObject& root, SplashScreen& splash, LoginPanelCon
 }
 
 void AddConfirmationPanel(host::HostObject& root, SplashScreen& splash) {
-    host::Image& card = Forms::AddCard(root, "ConfirmationPanel", 640, {0, 40});
+    host::Image& card = Forms::AddCard(root, "ConfirmationPanel", 800, {0, 40});
     host::HostObject& area = card.Object();
     Forms::AddText(area, "Heading", "<b>Please check your e-mail</b>", 44, 50, 60);
-    splash.emailConfirmationText = &Forms::AddText(area, "Message", "", 30, 130, 230);
-    host::Button& ok = Forms::AddButton(area, "OK", "OK", Palette::Action, 390, -200, 340);
+    splash.emailConfirmationText = &Forms::AddText(area, "Message", "", 30, 120, 270);
+    host::Button& ok = Forms::AddButton(area, "OK", "OK", Palette::Action, 410, -200, 340);
     ok.onClick.Subscribe([&splash] { splash.LoginButton(); });
-    host::Button& resend = Forms::AddButton(area, "Resend", "Send it again", Palette::Sunny, 390, 200, 340);
+    host::Button& resend = Forms::AddButton(area, "Resend", "Send it again", Palette::Sunny, 410, 200, 340);
     resend.onClick.Subscribe([&splash] { splash.ResendConsentEmail(); });
-    host::Button& back = Forms::AddButton(area, "Back", "Back", Palette::Sunny, 510, 0, 340);
+    host::Button& back = Forms::AddButton(area, "Back", "Back", Palette::Sunny, 530, 0, 340);
     back.onClick.Subscribe([&splash] { splash.CancelAuthentication(); });
-    host::Text& note = Forms::AddText(area, "ResendNote", "", 28, 330, 40);
+    host::Text& note = Forms::AddText(area, "ResendNote", "", 28, 640, 40);
     auto& flash = note.Object().AddComponent<SetResetText>();
     flash.sentence = "A new e-mail is on its way.";
     flash.text = &note;

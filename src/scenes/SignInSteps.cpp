@@ -183,8 +183,8 @@ struct Credentials {
 };
 
 Credentials AddCredentials(Screen& screen, const std::string& passwordHint) {
-    auto email = Forms::AddField(screen.card, "Email", "E-mail address", "name@example.org", FieldType::Email, 130);
-    auto password = Forms::AddField(screen.card, "Password", "Password", passwordHint, FieldType::Password, 260);
+    auto email = Forms::AddField(screen.card, "Email", "E-mail address", "name@example.org", FieldType::Email, 120);
+    auto password = Forms::AddField(screen.card, "Password", "Password", passwordHint, FieldType::Password, 245);
     screen.card.AddComponent<SetAutoFocus>().focus = email.field;
     return {email, password, BindEmail(screen, *email.field), BindPassword(*password.field)};
 }
@@ -213,16 +213,16 @@ host::HostObject& SignInScreen(host::HostObject& parent) {
     Screen screen = MakeScreen(parent, "SignInScreen", 900);
     Forms::AddText(screen.card, "Heading", "<b>Sign in</b>", 46, 40, 64);
     Credentials typed = AddCredentials(screen, "Your password");
-    Forms::AddShowPassword(screen.card, *typed.password.field, 388);
-    AddSubmit(screen, "Sign in", 460, typed, {typed.email.mark, typed.password.mark},
+    Forms::AddShowPassword(screen.card, *typed.password.field, 368);
+    AddSubmit(screen, "Sign in", 430, typed, {typed.email.mark, typed.password.mark},
               {typed.email.field, typed.password.field}, &ModularSplashScreen::Login);
-    host::Button& reminder = Forms::AddLink(screen.card, "ForgotPassword", "Forgot your password?", 580);
+    host::Button& reminder = Forms::AddLink(screen.card, "ForgotPassword", "Forgot your password?", 540);
     reminder.onClick.Subscribe([&email = typed.emailBinding] {
         email.SetObjectsFromText();
         Flow().SendPasswordReminder();
     });
-    AddErrorLine(screen, 650);
-    AddBack(screen, 760);
+    AddErrorLine(screen, 606);
+    AddBack(screen, 700);
     return screen.card;
 }
 
@@ -230,11 +230,11 @@ host::HostObject& CreateAccountScreen(host::HostObject& parent) {
     Screen screen = MakeScreen(parent, "CreateAccountScreen", 900);
     Forms::AddText(screen.card, "Heading", "<b>Create the family account</b>", 46, 40, 64);
     Credentials typed = AddCredentials(screen, "Choose a password");
-    auto repeat = Forms::AddRepeatedPassword(screen.card, *typed.password.field, 390);
-    AddSubmit(screen, "Create the account", 540, typed, {typed.email.mark, typed.password.mark, repeat.mark},
+    auto repeat = Forms::AddRepeatedPassword(screen.card, *typed.password.field, 370);
+    AddSubmit(screen, "Create the account", 505, typed, {typed.email.mark, typed.password.mark, repeat.mark},
               {typed.email.field, typed.password.field, repeat.field}, &ModularSplashScreen::CreateGroup);
-    AddErrorLine(screen, 650);
-    AddBack(screen, 760);
+    AddErrorLine(screen, 606);
+    AddBack(screen, 700);
     return screen.card;
 }
 
