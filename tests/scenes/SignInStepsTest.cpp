@@ -2,11 +2,15 @@
 #include "accounts/ModularSplashScreen.h"
 #include "accounts/SignInRequests.h"
 #include "accounts/UserManager.h"
+#include "assessment/KYResponseCode.h"
+#include "assessment/KYSettings.h"
 #include "host/core/SceneManager.h"
+#include "host/net/Network.h"
 #include "host/util/Prefs.h"
 #include "host/util/SecureStore.h"
 #include "ui/UIState.h"
 #include "ui/UIStateMachine.h"
+#include "support/RefusingAddress.h"
 
 namespace {
 
@@ -18,6 +22,7 @@ const std::string SignIn = Flow + "SignInScreen";
 const std::string Create = Flow + "CreateAccountScreen";
 const std::string CheckEmail = Flow + "CheckEmailScreen";
 const std::string NewChild = Flow + "NewChildScreen";
+const std::string ReminderSent = Flow + "ReminderSentScreen";
 
 class SignInStepsTest : public SignInSceneTest {
   protected:
@@ -33,6 +38,8 @@ class SignInStepsTest : public SignInSceneTest {
         host::Prefs::Save();
         if (password) host::SecureStore::Set(SignInRequests::PasswordKey, Password);
     }
+
+    void ReachWelcome() { ASSERT_TRUE(RunUntil([&] { return ActiveState() == "Welcome"; })); }
 };
 
 TEST_F(SignInStepsTest, StoredDetailsSignInWithoutTheWelcome) {
@@ -55,18 +62,78 @@ TEST_F(SignInStepsTest, AStoredAddressAloneGoesToTheWelcomeAndFillsTheSignIn) {
     EXPECT_EQ(TextOf(SignIn + "/PasswordRow/PasswordField"), "");
 }
 
-TEST_F(SignInStepsTest, AWrongPasswordIsToldOnTheSignInScreen) {
+// Each failure the parent can meet is told on the screen it happened on (missing consent on the
+// check-your-e-mail screen), the form stays usable, and no password is kept.
+TEST_F(SignInStepsTest, EveryFailureIsToldOnItsScreen) {
+    AddFamily(Parent, Password, true);
+    AddFamily("waiting@example.org", Password, false);
+    enum class Net { Up, ServiceDown, Offline };
+    struct Case {
+        const char* what;
+        std::string form;  // the screen filled in
+        std::string email;
+        std::string password;
+        Net net;
+        std::string shownOn;  // the screen that tells it
+        std::string message;
+    };
+    const std::string noAnswer = std::string("Error: ") + KrelbyLabs::KYResponseCode::NoAnswerMessage;
+    const std::vector<Case> cases = {
+        {"wrong password", SignIn, Parent, "not-the-password", Net::Up, SignIn, "Error: Incorrect username or password"},
+        {"consent missing", SignIn, "waiting@example.org", Password, Net::Up, CheckEmail, ModularSplashScreen::ConsentMessage},
+        {"service unreachable", SignIn, Parent, Password, Net::ServiceDown, SignIn, noAnswer},
+        {"address already used", Create, Parent, Password, Net::Up, Create,
+         "Error: Account with this email address already exists."},
+        {"no connectivity", Create, "other.family@example.org", Password, Net::Offline, Create,
+         SignInRequests::NoConnectionMessage},
+    };
+    const std::string service = KrelbyLabs::KYSettings::ApiURL();
+    Start();
+    for (const auto& c : cases) {
+        host::SceneManager::LoadScene(SplashScene::Name);
+        host.RunFrames(2);
+        ReachWelcome();
+        const bool signIn = c.form == SignIn;
+        Click(Welcome + (signIn ? "/SignIn" : "/CreateAccount"));
+        Replace(c.form + "/EmailRow/EmailField", c.email);
+        Replace(c.form + "/PasswordRow/PasswordField", c.password);
+        if (!signIn) Replace(Create + "/RepeatPasswordRow/RepeatPasswordField", c.password);
+        if (c.net == Net::ServiceDown) KrelbyLabs::KYSettings::SetApiURL(zibbo::testsupport::RefusingUrl("/v1/"));
+        if (c.net == Net::Offline) host::Network::SetForcedReachability(host::NetworkReachability::NotReachable);
+        Click(c.form + "/Submit");
+        EXPECT_TRUE(WaitUntilVisible(c.shownOn + "/ErrorText")) << c.what;
+        EXPECT_EQ(TextOf(c.shownOn + "/ErrorText"), c.message) << c.what;
+        EXPECT_EQ(Visible(c.form + "/Submit"), c.shownOn == c.form) << c.what;
+        if (c.shownOn == c.form) {
+            EXPECT_TRUE(Usable(c.form + "/Submit")) << c.what;
+        }
+        EXPECT_FALSE(host::SecureStore::Get(SignInRequests::PasswordKey).has_value()) << c.what;
+        EXPECT_EQ(host::SceneManager::ActiveSceneName(), SplashScene::Name) << c.what;
+        KrelbyLabs::KYSettings::SetApiURL(service);
+        host::Network::SetForcedReachability(host::NetworkReachability::ViaLocalArea);
+    }
+    EXPECT_TRUE(Mail("other.family@example.org").empty());
+}
+
+TEST_F(SignInStepsTest, APasswordReminderIsSentToAKnownAddressOnly) {
     AddFamily(Parent, Password, true);
     Start();
-    ASSERT_TRUE(RunUntil([&] { return ActiveState() == "Welcome"; }));
+    ReachWelcome();
     Click(Welcome + "/SignIn");
-    Type(SignIn + "/EmailRow/EmailField", Parent);
-    Type(SignIn + "/PasswordRow/PasswordField", "not-the-password");
-    Click(SignIn + "/Submit");
+    const size_t mailBefore = Mail(Parent).size();
+    Type(SignIn + "/EmailRow/EmailField", "nobody@example.org");
+    Click(SignIn + "/ForgotPassword");
     ASSERT_TRUE(WaitUntilVisible(SignIn + "/ErrorText"));
-    EXPECT_EQ(TextOf(SignIn + "/ErrorText"), "Error: Incorrect username or password");
+    EXPECT_EQ(TextOf(SignIn + "/ErrorText"), ModularSplashScreen::AccountNotFoundMessage);
+
+    Replace(SignIn + "/EmailRow/EmailField", Parent);
+    Click(SignIn + "/ForgotPassword");
+    ASSERT_TRUE(RunUntil([&] { return ActiveState() == "PasswordReminderSent"; }));
+    EXPECT_EQ(TextOf(ReminderSent + "/Message"), std::string("Password reminder sent to ") + Parent);
+    ASSERT_EQ(Mail(Parent).size(), mailBefore + 1);
+    EXPECT_EQ(Mail(Parent).back().kind, "password_reminder");
+    Click(ReminderSent + "/OK");
     EXPECT_EQ(ActiveState(), "SignIn");
-    EXPECT_FALSE(host::SecureStore::Get(SignInRequests::PasswordKey).has_value());
 }
 
 // A refused stored password cannot leave the parent on the logo: the welcome screen tells it.
@@ -91,6 +158,11 @@ TEST_F(SignInStepsTest, ANewFamilyChecksItsEmailConsentsAndAddsItsFirstChild) {
     Click(Create + "/Submit");
     ASSERT_TRUE(RunUntil([&] { return ActiveState() == "CheckEmail"; }));
     EXPECT_NE(TextOf(CheckEmail + "/Message").find(Parent), std::string::npos);
+    EXPECT_EQ(Mail(Parent).size(), 1u);
+    Click(CheckEmail + "/Resend");
+    ASSERT_TRUE(RunUntil([&] { return Mail(Parent).size() == 2; }));
+    host.RunFrames(2);
+    EXPECT_EQ(ActiveState(), "CheckEmail");
 
     Click(CheckEmail + "/Confirmed");
     ASSERT_TRUE(WaitUntilVisible(CheckEmail + "/ErrorText"));
