@@ -3,7 +3,6 @@
 #include "accounts/UserManager.h"
 #include "assessment/KYCommunicationsManager.h"
 #include "host/core/Log.h"
-#include "host/net/Network.h"
 #include "host/util/Prefs.h"
 #include "ui/UIStateMachine.h"
 #include "variables/GameEvent.h"
@@ -13,10 +12,6 @@
 using KrelbyLabs::KYCommunicationsManager;
 
 namespace {
-
-bool Offline() {
-    return host::Network::Reachability() == host::NetworkReachability::NotReachable;
-}
 
 void Raise(GameEvent* event) {
     if (event) event->Raise();
@@ -39,9 +34,9 @@ void ModularSplashScreen::CheckLoginDetails() {
 host::Routine ModularSplashScreen::_CheckLoginDetails() {
     if (startDelay > 0) co_await host::WaitSeconds{startDelay};
     host::Log::Info("Check login details");
-    if (Offline()) {
-        SetStatus(WaitingForNetworkStatus);
-        co_await host::WaitWhile{Offline};
+    if (SignInRequests::Offline()) {
+        SetStatus(SignInRequests::WaitingForNetworkStatus);
+        co_await host::WaitWhile{SignInRequests::Offline};
         SetStatus("");
     }
     std::string stored = SignInRequests::StoredEmail();
@@ -53,7 +48,7 @@ host::Routine ModularSplashScreen::_CheckLoginDetails() {
             // Kept out of the shared password string: the screens never show a stored password.
             requests.password = *password;
             automatic = true;
-            SetStatus(SigningInStatus);
+            SetStatus(SignInRequests::SigningInStatus);
             requests.SignIn([this](const std::string& result) { OnKYAuthenticationComplete(result); },
                             [this] { OnKYAuthenticationNotConsented(); });
             co_return;
@@ -76,7 +71,7 @@ void ModularSplashScreen::TakeCredentials() {
 void ModularSplashScreen::Login() {
     TakeCredentials();
     automatic = false;
-    SetStatus(SigningInStatus);
+    SetStatus(SignInRequests::SigningInStatus);
     requests.SignIn([this](const std::string& result) { OnKYAuthenticationComplete(result); },
                     [this] { OnKYAuthenticationNotConsented(); });
 }
@@ -170,7 +165,7 @@ void ModularSplashScreen::SendPasswordReminder() {
 void ModularSplashScreen::OnPasswordReminderSent(bool success) {
     SetStatus("");
     if (!success) {
-        ShowError(AccountNotFoundMessage);
+        ShowError(SignInRequests::AccountNotFoundMessage);
         return;
     }
     SetErrorText("<color=#000000ff>Password reminder sent to " + Shared(emailVariable) + "</color>");

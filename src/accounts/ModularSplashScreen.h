@@ -17,10 +17,7 @@ class UIStateMachine;
 class ModularSplashScreen : public host::SingleInstance<ModularSplashScreen> {
   public:
     static constexpr const char* ConsentMessage = "Consent not granted. Please follow above instructions.";
-    static constexpr const char* AccountNotFoundMessage = "Error: Account not found.";
     static constexpr const char* CreateUserFailedMessage = "Could not create user - please try again";
-    static constexpr const char* WaitingForNetworkStatus = "Waiting for an internet connection...";
-    static constexpr const char* SigningInStatus = "Signing in...";
     static constexpr const char* WorkingStatus = "One moment...";
 
     UIStateMachine* stateMachine = nullptr;

@@ -3,12 +3,17 @@
 #include "accounts/QVCommunicationsManager.h"
 #include "accounts/UserManager.h"
 #include "assessment/KYCommunicationsManager.h"
+#include "host/net/Network.h"
 #include "host/util/Prefs.h"
 #include "host/util/SecureStore.h"
 #include "ui/SceneLoader.h"
 
 using KrelbyLabs::KYCommunicationsManager;
 using Quorvel::QVCommunicationsManager;
+
+bool SignInRequests::Offline() {
+    return host::Network::Reachability() == host::NetworkReachability::NotReachable;
+}
 
 std::string SignInRequests::StoredEmail() {
     return host::Prefs::GetString(EmailKey);

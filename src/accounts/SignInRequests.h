@@ -24,10 +24,15 @@ class SignInRequests {
     static constexpr const char* RefusedMarker = "Incorrect username or password";
     static constexpr const char* NoConnectionMessage =
         "Error: no internet connection. Please connect to the internet and try again.";
+    static constexpr const char* AccountNotFoundMessage = "Error: Account not found.";
+    static constexpr const char* WaitingForNetworkStatus = "Waiting for an internet connection...";
+    static constexpr const char* SigningInStatus = "Signing in...";
 
     std::string email;
     std::string password;
 
+    // Whether the device has no connectivity at all (the flows wait for it before any request).
+    static bool Offline();
     // The stored address, "" when there is none.
     static std::string StoredEmail();
     static std::optional<std::string> StoredPassword();

@@ -7,7 +7,6 @@
 #include "host/core/GameClock.h"
 #include "host/core/Host.h"
 #include "host/core/HostObject.h"
-#include "host/net/Network.h"
 #include "host/ui/Button.h"
 #include "host/ui/Image.h"
 #include "host/ui/InputField.h"
@@ -15,14 +14,6 @@
 #include "host/util/Prefs.h"
 #include "ui/SceneLoader.h"
 #include "ui/widgets/SetResetText.h"
-
-namespace {
-
-bool Offline() {
-    return host::Network::Reachability() == host::NetworkReachability::NotReachable;
-}
-
-}  // namespace
 
 void SplashScreen::OnCreate() {
     RegisterInstance();
@@ -39,9 +30,9 @@ void SplashScreen::OnDestroy() {
 // The device-derived password is never tried: a stored address alone only fills the field.
 host::Routine SplashScreen::_Start() {
     co_await host::WaitSeconds{startDelay};
-    if (Offline()) {
-        SetStatus(WaitingForNetworkStatus);
-        co_await host::WaitWhile{Offline};
+    if (SignInRequests::Offline()) {
+        SetStatus(SignInRequests::WaitingForNetworkStatus);
+        co_await host::WaitWhile{SignInRequests::Offline};
         SetStatus("");
     }
     co_await _FadeLogo();
@@ -98,7 +89,7 @@ void SplashScreen::LoginButton() {
 }
 
 void SplashScreen::SignIn() {
-    SetStatus(SigningInStatus);
+    SetStatus(SignInRequests::SigningInStatus);
     requests.SignIn([this](const std::string& result) { OnKYAuthenticationComplete(result); },
                     [this] { OnKYAuthenticationNotConsented(); });
 }
@@ -200,7 +191,7 @@ void SplashScreen::SendPasswordReminder() {
 void SplashScreen::OnPasswordReminderSent(bool success) {
     SetStatus("");
     SetErrorText(success ? "<color=#000000ff>Password reminder sent to " + emailField->GetText() + "</color>"
-                         : AccountNotFoundMessage);
+                         : SignInRequests::AccountNotFoundMessage);
 }
 
 void SplashScreen::Quit() {

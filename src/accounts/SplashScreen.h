@@ -24,9 +24,6 @@ class SplashScreen : public host::SingleInstance<SplashScreen> {
     static constexpr const char* ConsentMessage =
         "Error: consent not provided. Please check your inbox for a consent email.";
     static constexpr const char* InvalidEmailMessage = "Error: email address is invalid.";
-    static constexpr const char* AccountNotFoundMessage = "Error: Account not found.";
-    static constexpr const char* WaitingForNetworkStatus = "Waiting for an internet connection...";
-    static constexpr const char* SigningInStatus = "Signing in...";
     static constexpr const char* CreatingAccountStatus = "Creating the family account...";
     static constexpr const char* FetchingProfilesStatus = "Fetching the children's profiles...";
     static constexpr const char* SendingStatus = "Sending...";

@@ -151,6 +151,12 @@ void AddBack(Screen& screen, float top) {
     });
 }
 
+// Below a form: its message line, and Back to the screen before.
+void AddFormEnd(Screen& screen) {
+    AddErrorLine(screen, 606);
+    AddBack(screen, 700);
+}
+
 host::HostObject& LogoScreen(host::HostObject& parent) {
     host::HostObject& screen = host::UiFactory::CreateEmpty(parent, "LogoScreen");
     screen.GetComponent<host::RectTransform>()->Stretch();
@@ -221,8 +227,7 @@ host::HostObject& SignInScreen(host::HostObject& parent) {
         email.SetObjectsFromText();
         Flow().SendPasswordReminder();
     });
-    AddErrorLine(screen, 606);
-    AddBack(screen, 700);
+    AddFormEnd(screen);
     return screen.card;
 }
 
@@ -233,8 +238,7 @@ host::HostObject& CreateAccountScreen(host::HostObject& parent) {
     auto repeat = Forms::AddRepeatedPassword(screen.card, *typed.password.field, 370);
     AddSubmit(screen, "Create the account", 505, typed, {typed.email.mark, typed.password.mark, repeat.mark},
               {typed.email.field, typed.password.field, repeat.field}, &ModularSplashScreen::CreateGroup);
-    AddErrorLine(screen, 606);
-    AddBack(screen, 700);
+    AddFormEnd(screen);
     return screen.card;
 }
 

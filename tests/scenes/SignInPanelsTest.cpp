@@ -68,7 +68,8 @@ TEST_F(SignInPanelsTest, TheRightPasswordFetchesTheChildrenKeepsTheCredentialsAn
     FillIn(Parent, Password);
     EXPECT_TRUE(Usable(Submit));
     Click(Submit);
-    ASSERT_TRUE(WaitForScene("Title"));
+    ASSERT_TRUE(WaitUntilVisible("TitleCanvas/Column/Play"));
+    EXPECT_EQ(TextOf("TitleCanvas/Column/UserButton"), "Anna");
 
     ASSERT_EQ(UserManager::Users().size(), 2u);
     EXPECT_EQ(UserManager::Users()[0]->userName, "Anna");
@@ -164,7 +165,7 @@ TEST_F(SignInPanelsTest, AStoredAddressAloneFillsTheFieldAndTriesNoPassword) {
 TEST_F(SignInPanelsTest, NoNetworkAtTheStartIsWaitedForWithAMessage) {
     host::Network::SetForcedReachability(host::NetworkReachability::NotReachable);
     Start();
-    EXPECT_EQ(TextOf(Flow + "StatusText"), SplashScreen::WaitingForNetworkStatus);
+    EXPECT_EQ(TextOf(Flow + "StatusText"), SignInRequests::WaitingForNetworkStatus);
     EXPECT_FALSE(Visible(Panel));
     host::Network::SetForcedReachability(host::NetworkReachability::ViaLocalArea);
     host.RunSeconds(1);
@@ -256,7 +257,7 @@ TEST_F(SignInPanelsTest, APasswordReminderNeedsAValidKnownAddress) {
 
     Replace(EmailField, "nobody@example.org");
     Click(reminder);
-    ASSERT_TRUE(RunUntil([&] { return TextOf(ErrorText) == SplashScreen::AccountNotFoundMessage; }));
+    ASSERT_TRUE(RunUntil([&] { return TextOf(ErrorText) == SignInRequests::AccountNotFoundMessage; }));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "host/ui/InputRouter.h"
 #include "host/ui/Selectable.h"
 #include "host/ui/UiDriver.h"
-#include "host/ui/UiFactory.h"
 #include "host/ui/UiSystem.h"
 #include "host/util/BuildSettings.h"
 #include "host/util/Paths.h"
@@ -30,11 +29,6 @@ void ForgetSecrets() {
         host::SecureStore::Delete(UserManager::TokenKeyPrefix + user->userName);
     host::SecureStore::Delete(SignInRequests::PasswordKey);
     UserManager::ResetState();
-}
-
-// The title the journey goes on to, as a plain screen of its own.
-void BuildTitle() {
-    host::UiFactory::CreateCanvas("TitleCanvas");
 }
 
 }  // namespace
@@ -81,7 +75,6 @@ std::vector<zibbo::services::FamilyMail> SignInSceneTest::Mail(const std::string
 
 void SignInSceneTest::StartScene(SplashScene::Layout layout) {
     Scenes::Register();
-    host::SceneManager::Register("Title", BuildTitle);
     SplashScene::SetLayout(layout);
     host::SceneManager::LoadScene(SplashScene::Name);
     host.RunSeconds(6);

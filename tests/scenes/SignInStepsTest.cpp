@@ -124,7 +124,7 @@ TEST_F(SignInStepsTest, APasswordReminderIsSentToAKnownAddressOnly) {
     Type(SignIn + "/EmailRow/EmailField", "nobody@example.org");
     Click(SignIn + "/ForgotPassword");
     ASSERT_TRUE(WaitUntilVisible(SignIn + "/ErrorText"));
-    EXPECT_EQ(TextOf(SignIn + "/ErrorText"), ModularSplashScreen::AccountNotFoundMessage);
+    EXPECT_EQ(TextOf(SignIn + "/ErrorText"), SignInRequests::AccountNotFoundMessage);
 
     Replace(SignIn + "/EmailRow/EmailField", Parent);
     Click(SignIn + "/ForgotPassword");
