@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "AppProcess.h"
 #include "common/ServiceDb.h"
@@ -45,6 +47,22 @@ class ScriptRunTest : public ::testing::Test {
                "wait-for TitleCanvas/Column/Play 10\nwait 1\n";  // the fade to the title ends
     }
     std::string DataDir() const { return dir.Path() + "/data"; }
+
+    // A copy of tools/screens/NAME beside an empty docs/screens, as the script expects its folders.
+    fs::path CopyScreensScript(const std::string& name) const {
+        const fs::path root = dir.Path() + "/copy";
+        fs::create_directories(root / "tools/screens");
+        fs::create_directories(root / "docs/screens");
+        fs::copy_file(fs::path(ZIBBO_SOURCE_DIR) / "tools/screens" / name, root / "tools/screens" / name);
+        return root / "tools/screens" / name;
+    }
+    static void ExpectPictures(const fs::path& script, const std::vector<std::string>& names, int width) {
+        for (const auto& name : names) {
+            auto picture = host::Picture::Load((script.parent_path() / "../../docs/screens" / (name + ".png")).string());
+            ASSERT_TRUE(picture) << name;
+            EXPECT_EQ(picture->Width(), width) << name;
+        }
+    }
 
     TempDir dir{"zibbo-script-run", TempEnvironment::Redirect};
 };
@@ -98,25 +116,43 @@ TEST_F(ScriptRunTest, ARunCanStartAtANamedScene) {
 // The screens script of the docs, run as its first lines say in a copy of its folders, still reaches
 // every screen it pictures.
 TEST_F(ScriptRunTest, TheFamilyScreensScriptDrawsEachOfItsScreens) {
-    const fs::path root = dir.Path() + "/copy";
-    fs::create_directories(root / "tools/screens");
-    fs::create_directories(root / "docs/screens");
-    fs::copy_file(fs::path(ZIBBO_SOURCE_DIR) / "tools/screens/family.script", root / "tools/screens/family.script");
+    const fs::path script = CopyScreensScript("family.script");
     const std::string family = dir.Path() + "/family";
     const std::string demo =
         std::string("python3 ") + ZIBBO_SOURCE_DIR + "/tools/demo-family " + ZIBBO_BUILD_DIR + " " + family;
     ASSERT_EQ(std::system(demo.c_str()), 0) << demo;
     std::string output;
     ASSERT_EQ(RunApp({"--headless", "--data", family, "--scene", "Listen", "--size", "800x450", "--script",
-                      (root / "tools/screens/family.script").string()},
+                      script.string()},
                      &output),
               0)
         << output;
-    for (const char* name :
-         {"listen-gallery", "listen-set", "listen-playing", "title", "title-profiles", "gate", "new-child"}) {
-        auto picture = host::Picture::Load((root / "docs/screens" / (std::string(name) + ".png")).string());
-        ASSERT_TRUE(picture) << name;
-        EXPECT_EQ(picture->Width(), 800) << name;
+    ExpectPictures(script, {"listen-gallery", "listen-set", "listen-playing", "title", "title-profiles", "gate",
+                            "new-child"},
+                   800);
+}
+
+// The sign-in screens' scripts, run as their first lines say: they type into the real fields, check
+// what the fields and the message lines show, and picture each screen.
+TEST_F(ScriptRunTest, TheSignInScreensScriptsTypeIntoTheFieldsAndDrawEachScreen) {
+    struct Case {
+        std::string script;
+        std::vector<std::string> layout;
+        std::vector<std::string> pictures;
+    };
+    const std::vector<Case> cases = {
+        {"signin-panel.script", {}, {"signin-panel", "signin-panel-error", "signin-panel-create", "signin-panel-consent"}},
+        {"signin-steps.script",
+         {"--sign-in", "steps"},
+         {"signin-steps-welcome", "signin-steps-error", "signin-steps-check-email"}},
+    };
+    for (const auto& c : cases) {
+        const fs::path script = CopyScreensScript(c.script);
+        std::vector<std::string> args = {"--headless", "--size", "960x540", "--script", script.string()};
+        args.insert(args.end(), c.layout.begin(), c.layout.end());
+        std::string output;
+        ASSERT_EQ(RunApp(args, &output), 0) << c.script << "\n" << output;
+        ExpectPictures(script, c.pictures, 960);
     }
 }
 
