@@ -81,8 +81,8 @@ class Faults : public LessonTest, public ::testing::WithParamInterface<FaultCase
                 WaitUntilArmed();
                 const auto& word = PhonicsIntro::currentSet->words[static_cast<size_t>(Lesson()->PhonicIndex())];
                 ASSERT_TRUE(host::UiDriver::Press(kRecord));
-                mic.Speak(SpeechFixture::ToFloat(SpeechFixture::Spoken(word->Text())), 16000);
-                host.RunUntil([&] { return mic.PendingSpeechSeconds() <= 0; }, 30);
+                Mic().Speak(SpeechFixture::ToFloat(SpeechFixture::Spoken(word->Text())), 16000);
+                host.RunUntil([&] { return Mic().PendingSpeechSeconds() <= 0; }, 30);
                 host.RunSeconds(0.4);
                 ASSERT_TRUE(host::UiDriver::Release(kRecord));
                 outcome = AwaitFeedback();

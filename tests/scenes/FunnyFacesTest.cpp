@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FacesPlay.h"
 #include "SceneTest.h"
 #include "host/anim/Animator.h"
 #include "host/camera/CameraFeed.h"
@@ -21,8 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using host::UiDriver;
 
-const std::string kCameraButton = "FunnyFacesCanvas/CameraButton";
-const std::string kNext = "FunnyFacesCanvas/TopPanel/Next";
+const std::string& kCameraButton = FacesPlay::CameraButton;
+const std::string& kNext = FacesPlay::Next;
 
 // The logo's fill (#e0701f): nothing else on the screen is this orange.
 bool IsLogoOrange(const uint8_t* pixel) {
@@ -43,18 +44,8 @@ class FunnyFacesGame : public SceneTest {
     }
 
     fs::path ChildFolder() const { return host::Paths::DataDir() / UserManager::CurrentUser()->FolderName(); }
-    bool Inviting() {
-        return host.RunUntil([&] { return faces->buttonAnimator->GetBool("Pulse"); }, 20);
-    }
-    // From the invitation to the polaroids: one press of the camera button.
-    void TakeBothPhotos() {
-        ASSERT_TRUE(Inviting());
-        const auto pressed = UiDriver::Click(kCameraButton);
-        ASSERT_TRUE(pressed) << pressed.reason;
-        // The photos are encoded in real time, which the virtual clock outruns.
-        ASSERT_TRUE(host.RunUntilReal([&] { return faces->polaroidAnimator->GetBool("Show"); }, 60));
-        host.RunSeconds(1);
-    }
+    bool Inviting() { return FacesPlay::Inviting(host, *faces); }
+    void TakeBothPhotos() { FacesPlay::TakeBothPhotos(host, *faces); }
 
     FunnyFaces* faces = nullptr;
 };

@@ -180,9 +180,12 @@ class LessonTest : public SceneTest {
     static std::string WordClip(const WordPtr& word) {
         return (host::Paths::ResourceDir() / ("Audio/Words/" + word->Text() + ".wav")).string();
     }
-    std::string CurrentWordClip() const {
-        return WordClip(PhonicsIntro::currentSet->words[static_cast<size_t>(Lesson()->PhonicIndex())]);
+    static const WordPtr& CurrentWord() {
+        return PhonicsIntro::currentSet->words[static_cast<size_t>(Lesson()->PhonicIndex())];
     }
+    std::string CurrentWordClip() const { return WordClip(CurrentWord()); }
+    // What the child says for the word on show: its packaged clip, flite's speech.
+    virtual std::string SpokenWord() { return CurrentWordClip(); }
 
     // Waits for Next after the phonic and presses it.
     void PressNext() {
@@ -197,8 +200,8 @@ class LessonTest : public SceneTest {
         const auto press = host::UiDriver::Press(kRecord);
         ASSERT_TRUE(press) << press.reason;
         const double pressed = host::GameClock::Time();
-        ASSERT_TRUE(mic.SpeakWav(wav)) << wav;
-        host.RunUntil([&] { return mic.PendingSpeechSeconds() <= 0; }, 30);
+        ASSERT_TRUE(Mic().SpeakWav(wav)) << wav;
+        host.RunUntil([&] { return Mic().PendingSpeechSeconds() <= 0; }, 30);
         host.RunSeconds(std::max(0.3, minHold - (host::GameClock::Time() - pressed)));
         ASSERT_TRUE(host::UiDriver::Release(kRecord));
     }
@@ -224,12 +227,14 @@ class LessonTest : public SceneTest {
         PressNext();
         do {
             WaitUntilArmed();
-            Say(CurrentWordClip());
+            Say(SpokenWord());
             outcomes.push_back(AwaitFeedback());
         } while (outcomes.back() == Outcome::Retry && !HasFailure());
         return outcomes;
     }
     static bool HasFailure() { return ::testing::Test::HasFailure(); }
+    // The running host's microphone (a restart makes a new one).
+    static host::HeadlessAudioBackend& Mic() { return *host::Audio::Headless(); }
     // The rest of the set, said back word by word, up to the reward game.
     void FinishSet(const std::string& reward = "FunnyFaces") {
         while (Lesson() && Lesson()->PhonicIndex() < Set::Size && !HasFailure()) PlayPhonic();
@@ -247,7 +252,6 @@ class LessonTest : public SceneTest {
         return users.empty() ? nlohmann::json::object() : users.front();
     }
 
-    host::HeadlessAudioBackend& mic = *host::Audio::Headless();
     Journal* journal = nullptr;
     std::vector<std::pair<std::string, nlohmann::json>> events;
 };

@@ -100,7 +100,7 @@ TEST_F(LessonTest, TheLongestHoldEndsByItselfWithTheHalfSecondBeforeThePress) {
     PressNext();
     WaitUntilArmed();
     const std::string word = CurrentWordClip();
-    mic.SpeakWav(word);
+    Mic().SpeakWav(word);
     host.RunSeconds(0.3);  // the child starts a little early
     ASSERT_TRUE(host::UiDriver::Press(kRecord));
     host.RunSeconds(lesson.maxRecordingLength - 0.1);

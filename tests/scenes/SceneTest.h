@@ -54,6 +54,17 @@ class SceneTest : public ::testing::Test {
     bool RunUntilScene(const std::string& scene, double seconds = 30) {
         return host.RunUntil([&] { return host::SceneManager::ActiveSceneName() == scene; }, seconds);
     }
+    // The app started again over the same data folder: a new host (the old one's objects go as at
+    // exit), the preferences and profiles read from disk, the managers made anew by the first scene.
+    void Restart(const std::string& firstScene) {
+        running.reset();
+        host::Prefs::Reload();
+        UserManager::ResetState();
+        PhonicsIntro::currentSet = nullptr;
+        running.emplace();
+        Scenes::Register();
+        Load(firstScene);
+    }
     static PhonicsIntro* Frame() {
         auto found = host::HostObject::FindObjectsOfType<PhonicsIntro>();
         return found.empty() ? nullptr : found.front();
@@ -61,5 +72,11 @@ class SceneTest : public ::testing::Test {
 
     zibbo::testsupport::TempDir dir{"zibbo-scenes", zibbo::testsupport::TempEnvironment::Redirect};
     std::optional<zibbo::testsupport::LocalServices> services{std::in_place};
-    host::HeadlessHost host;
+
+  private:
+    std::optional<host::HeadlessHost> running{std::in_place};
+
+  protected:
+    // Restart makes the new host in the same place, so this is always the running one.
+    host::HeadlessHost& host = *running;
 };

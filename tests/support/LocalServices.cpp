@@ -49,6 +49,16 @@ void LocalServices::FollowConsentLink(const std::string& email) {
     ASSERT_EQ(answer->status, 200);
 }
 
+void LocalServices::Stop() {
+    stoppedPort = services.Port();
+    services.Stop();
+}
+
+void LocalServices::Resume() {
+    ASSERT_NE(stoppedPort, 0) << "Resume without Stop";
+    EXPECT_EQ(services.Start("127.0.0.1", stoppedPort), stoppedPort) << "the port was taken meanwhile (see the log)";
+}
+
 services::ServiceSettings LocalServices::LoadSettings(const std::string& dataDir) {
     auto loaded = services::LoadServiceSettings(BuildResourceDir(), dataDir);
     EXPECT_TRUE(loaded.ok) << loaded.message;

@@ -41,6 +41,10 @@ class LocalServices {
     // The parent opens the link of the latest consent mail to `email` in a browser; fails the
     // current test when there is no such mail or the link is not taken.
     void FollowConsentLink(const std::string& email);
+    // Goes down as a service does: connections are refused until Resume.
+    void Stop();
+    // Comes back on the port and data directory it had before Stop, so clients need no new address.
+    void Resume();
 
   private:
     static services::ServiceSettings LoadSettings(const std::string& dataDir);
@@ -48,6 +52,7 @@ class LocalServices {
 
     TempDir dataDir{"zibbo-services"};
     services::ZibboServices services;
+    int stoppedPort = 0;
 };
 
 }  // namespace zibbo::testsupport
