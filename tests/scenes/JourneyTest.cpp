@@ -15,6 +15,7 @@
 #include "promotion/AppstoreHandler.h"
 #include "promotion/InterstitialAdManager.h"
 #include "promotion/RatingPopUPManager.h"
+#include "scenes/SplashScene.h"
 #include "scenes/TitleScene.h"
 #include "settings/AppIdentity.h"
 #include "support/SpeechFixture.h"
@@ -57,6 +58,11 @@ class JourneyTest : public LessonTest {
     void Click(const std::string& path) {
         const auto clicked = UiDriver::Click(path);
         ASSERT_TRUE(clicked) << path << ": " << clicked.reason;
+        host.RunFrames(1);
+    }
+    void Type(const std::string& path, const std::string& text) {
+        const auto typed = UiDriver::Type(path, text);
+        ASSERT_TRUE(typed) << path << ": " << typed.reason;
         host.RunFrames(1);
     }
 
@@ -159,6 +165,53 @@ TEST_F(JourneyTest, AChosenChildPlaysThroughTheIntroLessonRewardAndOutroToListen
     Click("TitleCanvas/Column/Play");
     EXPECT_TRUE(Reach("PhonicsIntro"));
     ExpectNothingPrivateInTheAnalytics();
+}
+
+// A family new to the app, from an empty data folder: the account made on the sign-in panel, its
+// consent followed, the first child added, the title and a whole set. Started again, the family is
+// signed in by itself and finds its child, score, finished set and recordings where it left them.
+TEST_F(JourneyTest, ANewFamilySignsUpPlaysASetAndFindsItAllAfterARestart) {
+    host::Prefs::DeleteAll();
+    host::Prefs::Save();
+    SplashScene::SetLayout(SplashScene::Layout::Panels);
+    Restart(SplashScene::Name);
+    ASSERT_TRUE(UserManager::Users().empty()) << "the data folder starts empty";
+    const std::string panel = "SplashCanvas/SignIn/AccountPanel", flow = "SplashCanvas/SignIn/";
+    const std::string email = "new.family@example.org", password = "Daisy-chain-42";
+    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(panel + "/CreateAccountTab"); }, 30));
+    Click(panel + "/CreateAccountTab");
+    Type(panel + "/EmailRow/EmailField", email);
+    Type(panel + "/PasswordRow/PasswordField", password);
+    Type(panel + "/RepeatPasswordRow/RepeatPasswordField", password);
+    Click(panel + "/Submit");
+    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(flow + "ConfirmationPanel"); }, 30));
+    services->FollowConsentLink(email);
+    Click(flow + "ConfirmationPanel/OK");
+    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(flow + "NewChildPanel"); }, 30));
+    Type(flow + "NewChildPanel/ChildNameRow/ChildNameField", "Sam");
+    Click(flow + "NewChildPanel/Age");
+    Click("SplashCanvas/AgeList/Viewport/Content/Option3");
+    Click(flow + "NewChildPanel/AddChild");
+    ASSERT_TRUE(Reach(TitleScene::Name));
+    ASSERT_EQ(UserManager::Users().size(), 1u);
+    ASSERT_FALSE(UserManager::CurrentUser()->UserToken().empty()) << "the child is known to the assessment service";
+
+    PlayFromTheTitle();
+    const auto set = PhonicsIntro::currentSet;
+    FinishSet();
+    PlayTheRewardAndOutro();
+    const int score = UserManager::CurrentUser()->TotalScore();
+    EXPECT_GT(score, 0) << "scored by the local scorer";
+    ASSERT_TRUE(host.RunUntilReal([] { return Queue().empty(); }, 60));
+
+    Restart(SplashScene::Name);
+    ASSERT_TRUE(Reach(TitleScene::Name)) << "a family signed in before goes through by itself";
+    const auto child = UserManager::CurrentUser();
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->UserName(), "Sam");
+    EXPECT_EQ(child->TotalScore(), score);
+    EXPECT_EQ(child->completedSets, set->id);
+    ExpectEveryClipKept(set);
 }
 
 // The services go down after three words and come back on their address after the set: the lesson
