@@ -223,10 +223,10 @@ bool Animator::Allows(const AnimatorController::Transition& transition, const An
 
 bool Animator::TryTransitions(size_t layer) {
     LayerRun& run = runs[layer];
-    const auto& spec = controller->Layers()[layer];
-    for (const auto& transition : spec.transitions) {
+    const auto& definition = controller->Layers()[layer];
+    for (const auto& transition : definition.transitions) {
         int trigger = -1;
-        if (!Allows(transition, spec, run, trigger)) continue;
+        if (!Allows(transition, definition, run, trigger)) continue;
         if (trigger >= 0) consumed[trigger] = 1;
         Enter(run, transition.to, transition.duration);
         return true;
