@@ -77,6 +77,11 @@ Key Shortcut(const SDL_Keysym& key) {
     return ToKey(key.sym);
 }
 
+bool IsFullscreenChord(const SDL_Keysym& key) {
+    const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+    return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0);
+}
+
 }  // namespace
 
 SdlHost::SdlHost(const Options& opts) : options(opts) {
@@ -159,6 +164,28 @@ std::shared_ptr<Picture> SdlHost::Screenshot() {
     return renderer->ReadPixels();
 }
 
+bool SdlHost::IsFullscreen() const {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlHost::ToggleFullscreen() {
+    if (!window) return;
+    // The desktop's own mode: no change of video mode, so going back is instant and other windows keep theirs.
+    if (SDL_SetWindowFullscreen(window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning(std::string("SDL host: cannot switch fullscreen: ") + SDL_GetError());
+    }
+}
+
+// Without a window manager (or with one that ignores the hint) nothing else keeps the window from
+// shrinking below the size the screens are laid out for.
+void SdlHost::KeepMinimumSize() {
+    if (IsFullscreen()) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width >= MinimumWidth && height >= MinimumHeight) return;
+    SDL_SetWindowSize(window, std::max(width, MinimumWidth), std::max(height, MinimumHeight));
+}
+
 void SdlHost::UpdateScreenSize() {
     if (!renderer) return;
     Canvas::SetScreenSize(renderer->Width(), renderer->Height());
@@ -207,6 +234,11 @@ void SdlHost::FlushMouseMotion() {
 }
 
 void SdlHost::DispatchKey(const SDL_Event& event) {
+    if (IsFullscreenChord(event.key.keysym)) {
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) ToggleFullscreen();
+        return;
+    }
+    if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT) != 0) return;
     const Key key = Shortcut(event.key.keysym);
     // An editing command is done when its chord goes down; the chord's keys may lift in any order.
     const bool command = key == Key::SelectAll || key == Key::Copy || key == Key::Cut || key == Key::Paste;
@@ -224,7 +256,10 @@ void SdlHost::Dispatch(const SDL_Event& event) {
             RequestQuit();
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                KeepMinimumSize();
+                UpdateScreenSize();
+            }
             if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadDisplayDpi();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppFocus::OnFocusChanged.Invoke(true);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) AppFocus::OnFocusChanged.Invoke(false);

@@ -22,11 +22,14 @@ class SdlRenderer;
 // feeds mouse, touch, wheel, keys and the input method to the input router, steps the host with
 // the measured frame time and draws the canvases. The window draws at the display's full pixel
 // density (high-DPI) and reports the display's real dots per inch to DeviceInfo, so touch targets
-// keep their size in millimetres; it cannot be made smaller than MinimumWidth × MinimumHeight.
+// keep their size in millimetres. It cannot be made smaller than MinimumWidth × MinimumHeight, the
+// smallest size every screen is laid out for: the window manager is told so, and a window made
+// smaller where none enforces it is set back. F11 and Alt+Enter switch it to fullscreen and back;
+// no key held with Alt reaches the controls (those chords are the desktop's and the window's).
 class SdlHost : public Host {
   public:
-    static constexpr int MinimumWidth = 480;
-    static constexpr int MinimumHeight = 320;
+    static constexpr int MinimumWidth = 640;
+    static constexpr int MinimumHeight = 360;
 
     struct Options {
         std::string title = "Zibbo Phonics";
@@ -50,6 +53,8 @@ class SdlHost : public Host {
     void Frame();
     // The window's picture as it is drawn now (the canvases drawn again and read back).
     std::shared_ptr<Picture> Screenshot();
+    bool IsFullscreen() const;
+    void ToggleFullscreen();
 
   private:
     void Dispatch(const SDL_Event& event);
@@ -57,6 +62,7 @@ class SdlHost : public Host {
     void FlushMouseMotion();
     void UpdateTextInput();
     void UpdateScreenSize();
+    void KeepMinimumSize();
     void ReadDisplayDpi();
     // Window coordinates (points) to renderer pixels, which differ on high-DPI displays.
     Vec2 ToPixels(int x, int y) const;
