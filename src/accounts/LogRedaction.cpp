@@ -4,6 +4,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "host/util/Json.h"
+
 namespace {
 
 void WithholdMembers(nlohmann::json& value, const std::vector<std::string>& members) {
@@ -29,7 +31,7 @@ bool IsAddressCharacter(char c) {
 }  // namespace
 
 std::string LogRedaction::Redact(const std::string& text, const std::vector<std::string>& members) {
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    auto parsed = host::Json::Parse(text);
     if (parsed.is_discarded() || !parsed.is_structured()) return WithholdAddresses(text);
     WithholdMembers(parsed, members);
     return WithholdAddresses(parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "accounts/LogRedaction.h"
-#include "settings/QVSettings.h"
 #include "assessment/KYSettings.h"
 #include "assessment/KrelbyManager.h"
 #include "host/core/HostObject.h"
@@ -11,6 +10,8 @@
 #include "host/net/Network.h"
 #include "host/util/BuildSettings.h"
 #include "host/util/DeviceInfo.h"
+#include "host/util/Json.h"
+#include "settings/QVSettings.h"
 
 using KrelbyLabs::DebugFlag;
 using KrelbyLabs::KrelbyManager;
@@ -84,7 +85,7 @@ host::Routine QVCommunicationsManager::_CreateGroup(std::shared_ptr<host::WebReq
         co_return;
     }
     host::Log::Info(LogRedaction::Redact(request->Text(), privateMembers));
-    auto answer = nlohmann::json::parse(request->Text(), nullptr, false);
+    auto answer = host::Json::Parse(request->Text());
     bool authorised = false;
     if (answer.is_object() && answer.contains("group") && answer["group"].is_object()) {
         authorised = answer["group"].value("authorised", nlohmann::json(false)) == true;

@@ -7,6 +7,7 @@
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/util/Crypto.h"
+#include "host/util/Json.h"
 #include "host/util/Paths.h"
 #include "host/util/Prefs.h"
 #include "host/util/Regex.h"
@@ -119,7 +120,7 @@ void UserManager::Load() {
 }
 
 bool UserManager::ReadRecords(const std::string& text) {
-    auto records = nlohmann::json::parse(text, nullptr, false);
+    auto records = host::Json::Parse(text);
     if (!records.is_array()) {
         KeepAside(text, "the stored profiles cannot be read (the text is not a JSON array)");
         return true;
@@ -260,7 +261,7 @@ void UserManager::OnUsersFetched(const std::string& response) {
     if (response.empty()) {
         host::Log::Error("User fetch failed");
     } else {
-        auto parsed = nlohmann::json::parse(response, nullptr, false);
+        auto parsed = host::Json::Parse(response);
         nlohmann::json users = nlohmann::json::array();
         if (parsed.is_object() && parsed.contains("users")) users = parsed["users"];
         if (!parsed.is_object() || !users.is_array()) {
@@ -302,7 +303,7 @@ void UserManager::LogIn(std::string user, std::string pass) {
 
 bool UserManager::OnLogInComplete(const std::string& response) {
     host::Log::Info("Login response: \n" + LogRedaction::Redact(response, {"token"}));
-    auto parsed = nlohmann::json::parse(response, nullptr, false);
+    auto parsed = host::Json::Parse(response);
     if (!parsed.is_object() || MemberText(parsed, "success").find("true") == std::string::npos) {
         host::Log::Error("Authorisation failed");
         return false;

@@ -16,6 +16,7 @@
 #include "host/core/Log.h"
 #include "host/util/Crypto.h"
 #include "host/util/DeviceInfo.h"
+#include "host/util/Json.h"
 #include "host/util/Paths.h"
 
 namespace KrelbyLabs {
@@ -350,7 +351,7 @@ void KYCommunicationsManager::ProcessKrelbyResponse(const std::string& response,
         result.success = false;
     } else {
         Write(std::string(prefix) + "Response received - " + host::Log::Excerpt(response));
-        auto answer = nlohmann::json::parse(response, nullptr, false);
+        auto answer = host::Json::Parse(response);
         if (answer.is_object()) {
             KYResultParser::ParseResult(answer, result);
         } else {
@@ -400,7 +401,7 @@ host::Routine KYCommunicationsManager::_Authenticate(std::string username, std::
         co_return;
     }
     // The token is kept even when nobody listens, so a later request is not sent without it.
-    auto answer = nlohmann::json::parse(request->Text(), nullptr, false);
+    auto answer = host::Json::Parse(request->Text());
     if (answer.is_object() && answer.contains("token")) {
         const auto& token = answer["token"];
         sessionToken = token.is_string() ? token.get<std::string>() : token.dump();
@@ -483,7 +484,7 @@ host::Routine KYCommunicationsManager::_RetrieveResultsList(std::string address)
         if (OnResultListFetched.Count() > 0) OnResultListFetched.Invoke(std::nullopt);
         co_return;
     }
-    auto answer = nlohmann::json::parse(request->Text(), nullptr, false);
+    auto answer = host::Json::Parse(request->Text());
     if (!answer.is_array()) {
         Write(std::string(prefix) + "Error parsing response JSON; " + host::Log::Excerpt(request->Text()), host::LogLevel::Error);
         if (OnResultListFetched.Count() > 0) OnResultListFetched.Invoke(std::nullopt);

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "host/core/Utf8.h"
+#include "host/util/Json.h"
 #include "host/util/Prefs.h"
 
 namespace KrelbyLabs {
@@ -72,7 +73,7 @@ std::optional<KYQueueStore::Stored> KYQueueStore::Load() {
     Stored stored;
     bool found = host::Prefs::HasKey(Key);
     if (found) {
-        auto entries = nlohmann::json::parse(host::Prefs::GetString(Key), nullptr, false);
+        auto entries = host::Json::Parse(host::Prefs::GetString(Key));
         if (entries.is_array()) {
             stored.entries = std::move(entries);
         } else {
@@ -82,7 +83,7 @@ std::optional<KYQueueStore::Stored> KYQueueStore::Load() {
     // Records are written one after the other, so the journal ends at the first number not stored.
     for (journalLength = 0; host::Prefs::HasKey(RecordKey(journalLength + 1)); ++journalLength) {
         found = true;
-        auto record = nlohmann::json::parse(host::Prefs::GetString(RecordKey(journalLength + 1)), nullptr, false);
+        auto record = host::Json::Parse(host::Prefs::GetString(RecordKey(journalLength + 1)));
         if (record.is_object()) {
             Apply(record, stored.entries);
         } else {

@@ -10,6 +10,7 @@
 #include "host/util/Crypto.h"
 #include "host/util/DeviceInfo.h"
 #include "host/util/Guid.h"
+#include "host/util/Json.h"
 #include "host/util/PackagedResources.h"
 #include "host/util/Prefs.h"
 
@@ -50,7 +51,7 @@ bool KYSettings::IsLogging(DebugFlag flag) {
 
 bool KYSettings::Load() {
     auto text = host::PackagedResources::LoadText(state.configPath);
-    auto record = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    auto record = text ? host::Json::Parse(*text) : nlohmann::json();
     if (!record.is_object()) {
         LogSettings("KYSettings: Krelby configuration. Creating file.");
         return false;

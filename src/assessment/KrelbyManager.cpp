@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "settings/QVSettings.h"
 #include "assessment/KYCommunicationsManager.h"
 #include "assessment/KYFileManager.h"
 #include "assessment/KYRecorder.h"
@@ -12,6 +11,8 @@
 #include "host/core/GameClock.h"
 #include "host/core/HostObject.h"
 #include "host/net/WebRequest.h"
+#include "host/util/Json.h"
+#include "settings/QVSettings.h"
 
 namespace KrelbyLabs {
 
@@ -74,7 +75,7 @@ host::Routine KrelbyManager::_FetchRemoteConfiguration() {
     co_await *request;
 
     if (request->Status() == 200) {
-        auto config = nlohmann::json::parse(request->Text(), nullptr, false);
+        auto config = host::Json::Parse(request->Text());
         if (config.is_object()) {
             KYSettings::LoadFromJSON(config);
             remoteConfiguration = std::move(config);

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "content/DefaultWords.h"
-#include "settings/QVSettings.h"
 #include "content/PhonicsCatalogue.h"
 #include "content/PictureDownload.h"
 #include "content/WebOutcome.h"
@@ -13,8 +12,10 @@
 #include "host/net/Network.h"
 #include "host/net/WebRequest.h"
 #include "host/util/BuildSettings.h"
+#include "host/util/Json.h"
 #include "host/util/Prefs.h"
 #include "host/util/Random.h"
+#include "settings/QVSettings.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ host::Routine ContentManager::_GetContent() {
 }
 
 bool ContentManager::Import(const std::string& wordsJson) {
-    auto json = nlohmann::json::parse(wordsJson, nullptr, false);
+    auto json = host::Json::Parse(wordsJson);
     const auto* categories = Word::ContentElements(json);
     if (!categories) {
         host::Log::Error("Content manager: the word content is not a word list; keeping the current words");

@@ -4,6 +4,7 @@
 
 #include "content/PackagedMedia.h"
 #include "host/core/Log.h"
+#include "host/util/Json.h"
 #include "host/util/PackagedResources.h"
 
 namespace {
@@ -18,7 +19,7 @@ nlohmann::json DefaultWords::Entries(const std::string& resource) {
         host::Log::Warning(logPrefix + resource + " is not packaged; no default words");
         return nlohmann::json::array();
     }
-    auto json = nlohmann::json::parse(*text, nullptr, false);
+    auto json = host::Json::Parse(*text);
     const auto* categories = Word::ContentElements(json);
     if (!categories) {
         host::Log::Warning(logPrefix + resource + " is not a word list; no default words");

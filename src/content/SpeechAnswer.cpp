@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "host/util/Json.h"
+
 namespace {
 
 // Reads the plain answer the services send, {"data":[n,n,...]} with whole numbers, in one pass: a
@@ -85,7 +87,7 @@ class PlainAnswer {
 };
 
 std::string GeneralClipBytes(std::string_view body, std::string& problem) {
-    auto json = nlohmann::json::parse(body, nullptr, false);
+    auto json = host::Json::Parse(body);
     if (json.is_discarded()) {
         problem = "the answer is not JSON";
         return {};

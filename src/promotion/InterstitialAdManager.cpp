@@ -15,6 +15,7 @@
 #include "host/ui/GraphicRaycaster.h"
 #include "host/ui/Image.h"
 #include "host/util/BuildSettings.h"
+#include "host/util/Json.h"
 #include "promotion/ShowGates.h"
 #include "settings/AppIdentity.h"
 
@@ -110,7 +111,7 @@ host::Routine InterstitialAdManager::_ImagesList() {
 }
 
 void InterstitialAdManager::Parse(const std::string& body) {
-    const json list = json::parse(body, nullptr, false);
+    const json list = host::Json::Parse(body);
     const auto mine = list.is_object() ? list.find(appKey) : list.end();
     if (mine == list.end() || !mine->is_array()) {
         Write("the advert list has no array \"" + appKey + "\"; no adverts", host::LogLevel::Warning);

@@ -142,6 +142,13 @@ TEST_F(QVScriptedAnswersTest, AnAnswerWithoutTheAuthorisedFlagMeansConsentIsPend
               std::vector<std::string>{"consent"});
 }
 
+// Redacting or logging it would recurse once a level, far past the stack.
+TEST_F(QVScriptedAnswersTest, AnAnswerNestedTooDeepIsNotReadAsAnAuthorisedFamily) {
+    Serve(200, R"({"group":{"authorised":true},"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    EXPECT_EQ(Run([] { QVCommunicationsManager::CreateGroup(parentEmail, parentPassword); }),
+              std::vector<std::string>{"consent"});
+}
+
 TEST_F(QVScriptedAnswersTest, OnlyFamilyCreationReadsStatus400AsADuplicate) {
     Serve(400, R"({"error":"bad"})");
     Run([] { QVCommunicationsManager::CreateGroup(parentEmail, parentPassword); });

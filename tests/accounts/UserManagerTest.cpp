@@ -221,6 +221,12 @@ TEST_F(UserManagerTest, UnreadableStoredProfilesAreKeptAsideAndTheRestStays) {
          {"Anna", "Cy"},
          nlohmann::json::parse(twin).dump(),
          "two profiles have the same name"},
+        // Keeping the record aside prints it, which would recurse once a level, far past the stack.
+        {"nested 100,000 deep",
+         "[" + StoredRecord("Anna") + "," + std::string(100000, '[') + std::string(100000, ']') + "]",
+         {},
+         "[" + StoredRecord("Anna") + "," + std::string(100000, '[') + std::string(100000, ']') + "]",
+         "the stored profiles cannot be read"},
     };
     for (const auto& c : cases) {
         ClearState();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 #include "FreshSettings.h"
 
@@ -90,7 +91,7 @@ namespace {
 struct BadAnswer {
     const char* name;
     int status;
-    const char* body;
+    std::string body;
     const char* expectedLine;
 };
 
@@ -102,6 +103,9 @@ TEST_F(StartupTest, BadRemoteAnswersAreLoggedAndKeepThePackagedValues) {
         {"JSON array", 200, "[{\"bufferSize\": 4}]", "Krelby Manager: Config file is not correct JSON; [{\"bufferSize\": 4}]"},
         {"wrong credential", 401, "{\"error\":\"unauthorised\"}", " ; 401{\"error\":\"unauthorised\"}"},
         {"server error", 500, "<html><body>oops</body></html>", " ; 500<html><body>oops</body></html>"},
+        // Printing or walking it would recurse once a level, far past the stack.
+        {"nested 100,000 deep", 200, "{\"bufferSize\": 4, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "Krelby Manager: Config file is not correct JSON; {\"bufferSize\": 4, \"x\": [[[["},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "host/core/Log.h"
 #include "host/net/Network.h"
 #include "host/net/WebRequest.h"
+#include "host/util/Json.h"
 #include "host/util/Random.h"
 #include "settings/AppIdentity.h"
 #include "settings/QVSettings.h"
@@ -40,7 +41,7 @@ void ContentManager::FetchContent(int count) {
 }
 
 void ContentManager::ImportContent(const std::string& json) {
-    auto parsed = nlohmann::json::parse(json, nullptr, false);
+    auto parsed = host::Json::Parse(json);
     auto list = parsed.is_object() ? parsed.find("categories") : parsed.end();
     if (!parsed.is_object() || list == parsed.end() || !list->is_array()) {
         host::Log::Error("QV content manager: the content is not a category list");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/util/Json.h"
 #include "host/util/PackagedResources.h"
 
 namespace host {
@@ -15,6 +16,10 @@ std::optional<std::string> JsonField::LoadResource(const std::string& resource, 
 
 bool JsonField::ReadDocument(const std::string& text, const std::string& file,
                              const std::function<void(const JsonField&)>& read, std::string& error) {
+    if (Json::NestsDeeperThan(text, Json::MaxDepth)) {
+        error = file + " nests deeper than " + std::to_string(Json::MaxDepth) + " levels";
+        return false;
+    }
     try {
         const auto json = nlohmann::ordered_json::parse(text);
         read(JsonField(json, ""));

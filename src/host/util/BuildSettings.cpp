@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/core/Log.h"
+#include "host/util/Json.h"
 #include "host/util/PackagedResources.h"
 
 namespace host {
@@ -20,7 +21,7 @@ std::string BuildSettings::Get(const std::string& key) {
     auto& record = Record();
     if (!record) {
         auto text = PackagedResources::LoadText("BuildSettings");
-        auto parsed = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        auto parsed = text ? Json::Parse(*text) : nlohmann::json();
         if (!parsed.is_object()) {
             Log::Error("BuildSettings: the packaged build settings are missing or not a JSON object");
             parsed = nlohmann::json::object();
