@@ -85,10 +85,14 @@ void KYCommunicationsManager::Write(const std::string& line, host::LogLevel leve
 
 // Every failed request is logged as its status and message between the caller's words, then the
 // start of the answer's body.
+// Status 0 is no answer at all (no connection, a time-out): the code table's text for it would read
+// as a refused login in the log, so the line says what happened instead.
 void KYCommunicationsManager::WriteFailure(const std::string& head, const host::WebRequest& request,
                                            const char* beforeMessage, const char* beforeBody) {
-    Write(std::string(prefix) + head + std::to_string(request.Status()) + beforeMessage +
-              KYResponseCode::GetErrorMessage(request.Status()) + beforeBody + host::Log::Excerpt(request.Text()),
+    const std::string message =
+        request.Status() == 0 ? "no answer (" + request.Error() + ")" : KYResponseCode::GetErrorMessage(request.Status());
+    Write(std::string(prefix) + head + std::to_string(request.Status()) + beforeMessage + message + beforeBody +
+              host::Log::Excerpt(request.Text()),
           host::LogLevel::Error);
 }
 
