@@ -4,6 +4,7 @@
 #include "accounts/UserManager.h"
 #include "assessment/KYCommunicationsManager.h"
 #include "host/net/Network.h"
+#include "host/util/Json.h"
 #include "host/util/Prefs.h"
 #include "host/util/SecureStore.h"
 #include "ui/SceneLoader.h"
@@ -36,9 +37,23 @@ bool SignInRequests::IsRefusal(const std::string& result) {
     return result.find(RefusedMarker) != std::string::npos;
 }
 
+bool SignInRequests::IsSignedIn(const std::string& result) {
+    const auto answer = host::Json::Parse(result);
+    if (!answer.is_object()) return false;
+    const auto success = answer.find("success");
+    const auto token = answer.find("token");
+    // As the profiles read it: the member's text says true.
+    const std::string successText =
+        success == answer.end() ? "" : success->is_string() ? success->get<std::string>() : success->dump();
+    return successText.find("true") != std::string::npos && token != answer.end() && token->is_string() &&
+           !token->get<std::string>().empty();
+}
+
 void SignInRequests::SignIn(TextAnswer complete, Answer notConsented) {
-    loginComplete = KYCommunicationsManager::OnLoginComplete.Listen([this, complete](const std::string& result) {
+    loginComplete = KYCommunicationsManager::OnLoginComplete.Listen([this, complete](const std::string& answer) {
         EndSignIn();
+        // An answer that does not say so is no sign-in: going on would show an empty family.
+        const std::string result = IsError(answer) || IsSignedIn(answer) ? answer : UnreadableAnswerMessage;
         if (!IsError(result)) {
             host::SecureStore::Set(PasswordKey, password);
         } else if (IsRefusal(result)) {

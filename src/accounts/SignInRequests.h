@@ -25,6 +25,8 @@ class SignInRequests {
     static constexpr const char* NoConnectionMessage =
         "Error: no internet connection. Please connect to the internet and try again.";
     static constexpr const char* AccountNotFoundMessage = "Error: Account not found.";
+    static constexpr const char* UnreadableAnswerMessage =
+        "Error: the service's answer could not be read. Please try again later.";
     static constexpr const char* WaitingForNetworkStatus = "Waiting for an internet connection...";
     static constexpr const char* SigningInStatus = "Signing in...";
 
@@ -40,9 +42,13 @@ class SignInRequests {
     // Whether a sign-in answer reports a failure, and whether the failure is a refused password.
     static bool IsError(const std::string& result);
     static bool IsRefusal(const std::string& result);
+    // Whether a sign-in answer is one the family can go on with: a JSON object whose "success" says
+    // true and which carries a session token.
+    static bool IsSignedIn(const std::string& result);
 
     // Signs the family in with `email` and `password`; `complete` hears the result (a text containing
-    // "Error:" on failure) or `notConsented` the missing consent.
+    // "Error:" on failure, also for an answer that does not say the family is signed in) or
+    // `notConsented` the missing consent.
     void SignIn(TextAnswer complete, Answer notConsented);
     // False, with nothing sent and no answer to follow, when the device has no connectivity.
     bool CreateGroup(Answer created, Answer consentSent, TextAnswer failed);

@@ -11,6 +11,7 @@
 #include "host/net/Network.h"
 #include "host/util/Prefs.h"
 #include "host/util/SecureStore.h"
+#include "support/LocalHttpServer.h"
 #include "support/RefusingAddress.h"
 
 namespace {
@@ -83,24 +84,42 @@ TEST_F(SignInPanelsTest, TheRightPasswordFetchesTheChildrenKeepsTheCredentialsAn
 TEST_F(SignInPanelsTest, EveryFailedSignInIsToldOnThePanel) {
     AddFamily(Parent, Password, true);
     AddFamily("waiting@example.org", Password, false);
+    enum class Service { Real, Refusing, Unreadable };
     struct Case {
         const char* what;
         std::string email;
         std::string password;
-        bool unreachable;
+        Service service;
         std::string message;
         bool confirmationShown;
+        std::string answer;  // of the unreadable service, with status 200
     };
+    const std::string noAnswer = std::string("Error: ") + KrelbyLabs::KYResponseCode::NoAnswerMessage;
+    const std::string unreadable = SignInRequests::UnreadableAnswerMessage;
     const std::vector<Case> cases = {
-        {"wrong password", Parent, "not-the-password", false, "Error: Incorrect username or password", false},
-        {"consent missing", "waiting@example.org", Password, false, SplashScreen::ConsentMessage, true},
-        {"no connection", Parent, Password, true, std::string("Error: ") + KrelbyLabs::KYResponseCode::NoAnswerMessage,
-         false},
+        {"wrong password", Parent, "not-the-password", Service::Real, "Error: Incorrect username or password", false, ""},
+        {"consent missing", "waiting@example.org", Password, Service::Real, SplashScreen::ConsentMessage, true, ""},
+        {"no connection", Parent, Password, Service::Refusing, noAnswer, false, ""},
+        {"garbage", Parent, Password, Service::Unreadable, unreadable, false, "<html>Welcome!</html>"},
+        {"empty body", Parent, Password, Service::Unreadable, unreadable, false, ""},
+        {"wrong types", Parent, Password, Service::Unreadable, unreadable, false, R"({"success":true,"token":12})"},
+        {"no success", Parent, Password, Service::Unreadable, unreadable, false, R"({"success":false,"token":"t"})"},
+        {"nested 100,000 deep", Parent, Password, Service::Unreadable, unreadable, false,
+         "{\"success\":true,\"token\":\"t\",\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}"},
     };
+    std::string answer;
+    zibbo::testsupport::LocalHttpServer unreadableService;
+    unreadableService.Routes().Get("/v1/authentication/group", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(answer, "application/json");
+    });
+    unreadableService.Start();
     Start();
     const std::string service = KrelbyLabs::KYSettings::ApiURL();
     for (const auto& c : cases) {
-        KrelbyLabs::KYSettings::SetApiURL(c.unreachable ? zibbo::testsupport::RefusingUrl("/v1/") : service);
+        answer = c.answer;
+        KrelbyLabs::KYSettings::SetApiURL(c.service == Service::Real       ? service
+                                          : c.service == Service::Refusing ? zibbo::testsupport::RefusingUrl("/v1/")
+                                                                           : unreadableService.Url("/v1/"));
         if (Visible(Confirmation)) Click(Confirmation + "/Back");
         FillIn(c.email, c.password);
         SubmitAndWait();
