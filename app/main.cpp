@@ -23,6 +23,7 @@
 #include "host/core/Installation.h"
 #include "host/core/Log.h"
 #include "host/core/SceneManager.h"
+#include "host/net/Network.h"
 #include "host/net/WebClient.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/UiDriver.h"
@@ -61,13 +62,17 @@ void PointServicesAt(const AppOptions& options, const std::string& origin) {
                                                                     {"makerUrl", &options.makerUrl},
                                                                     {"wordContentUrl", &options.wordContentUrl},
                                                                     {"adsUrl", &options.adsUrl}};
+    std::vector<std::string> hosts;
     for (const auto& [key, given] : addresses) {
         std::string address = !given->empty()   ? *given
                               : !origin.empty() ? WithOrigin(host::BuildSettings::Get(key), origin)
                                                 : host::BuildSettings::Get(key);
         host::BuildSettings::Set(key, address);
         host::Log::Info(std::string("App: ") + key + " = " + address);
+        hosts.push_back(address);
     }
+    // "Online" means these answer: the local services on loopback count, the rest of the network does not.
+    host::Network::SetServiceHosts(hosts);
 }
 
 void ApplyFolders(const AppOptions& options) {

@@ -34,6 +34,10 @@ void ModularSplashScreen::CheckLoginDetails() {
 host::Routine ModularSplashScreen::_CheckLoginDetails() {
     if (startDelay > 0) co_await host::WaitSeconds{startDelay};
     host::Log::Info("Check login details");
+    if (SignInRequests::Offline() && SignInRequests::SignedInBefore()) {
+        SignInRequests::GoOnWithoutTheServices();
+        co_return;
+    }
     if (SignInRequests::Offline()) {
         SetStatus(SignInRequests::WaitingForNetworkStatus);
         co_await host::WaitWhile{SignInRequests::Offline};
@@ -86,6 +90,11 @@ void ModularSplashScreen::OnKYAuthenticationNotConsented() {
 
 void ModularSplashScreen::OnKYAuthenticationComplete(const std::string& result) {
     SetStatus("");
+    if (automatic && SignInRequests::IsNoAnswer(result) && SignInRequests::SignedInBefore()) {
+        automatic = false;
+        SignInRequests::GoOnWithoutTheServices();
+        return;
+    }
     if (SignInRequests::IsError(result)) {
         host::Log::Info("Login failed");
         if (SignInRequests::IsRefusal(result)) SetShared(passwordVariable, "");

@@ -3,6 +3,8 @@
 #include "accounts/QVCommunicationsManager.h"
 #include "accounts/UserManager.h"
 #include "assessment/KYCommunicationsManager.h"
+#include "assessment/KYResponseCode.h"
+#include "host/core/Log.h"
 #include "host/net/Network.h"
 #include "host/util/Json.h"
 #include "host/util/Prefs.h"
@@ -125,6 +127,19 @@ void SignInRequests::LoadTitleScene() {
         UserManager::SetUser(host::Prefs::GetString(UserManager::CurrentUserKey));
     }
     SceneLoader::Instance().FadeToScene(TitleScene, host::Color::White());
+}
+
+bool SignInRequests::SignedInBefore() {
+    return !StoredEmail().empty() && StoredPassword() && !UserManager::Users().empty();
+}
+
+void SignInRequests::GoOnWithoutTheServices() {
+    host::Log::Info("Sign-in: the services cannot be reached; the family signed in before goes on with its children");
+    LoadTitleScene();
+}
+
+bool SignInRequests::IsNoAnswer(const std::string& result) {
+    return result == std::string("Error: ") + KrelbyLabs::KYResponseCode::NoAnswerMessage;
 }
 
 void SignInRequests::EndSignIn() {

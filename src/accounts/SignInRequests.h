@@ -62,6 +62,13 @@ class SignInRequests {
 
     // Makes the profile stored under "CurrentUser" current and fades to the title.
     static void LoadTitleScene();
+    // Whether the family signed in on this device before: its address and password are remembered
+    // and its children are here. Such a family goes on when the services cannot be reached.
+    static bool SignedInBefore();
+    // Goes on to the title with the children on this device; their lessons keep the recordings for later.
+    static void GoOnWithoutTheServices();
+    // Whether a sign-in answer says the service gave no answer at all.
+    static bool IsNoAnswer(const std::string& result);
 
   private:
     void ListenForConsentEmail(Answer consentSent, TextAnswer failed);

@@ -1,6 +1,7 @@
 #include "accounts/SplashScreen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "accounts/LoginPanelController.h"
 #include "accounts/UserManager.h"
@@ -30,6 +31,11 @@ void SplashScreen::OnDestroy() {
 // The device-derived password is never tried: a stored address alone only fills the field.
 host::Routine SplashScreen::_Start() {
     co_await host::WaitSeconds{startDelay};
+    if (SignInRequests::Offline() && SignInRequests::SignedInBefore()) {
+        co_await _FadeLogo();
+        SignInRequests::GoOnWithoutTheServices();
+        co_return;
+    }
     if (SignInRequests::Offline()) {
         SetStatus(SignInRequests::WaitingForNetworkStatus);
         co_await host::WaitWhile{SignInRequests::Offline};
@@ -42,6 +48,7 @@ host::Routine SplashScreen::_Start() {
         if (emailField) emailField->SetText(stored);
         if (auto password = SignInRequests::StoredPassword()) {
             requests.password = *password;
+            signingInByItself = true;
             SignIn();
             co_return;
         }
@@ -66,6 +73,7 @@ host::Routine SplashScreen::_FadeLogo() {
 }
 
 void SplashScreen::LoginButton() {
+    signingInByItself = false;
     if (emailField && !emailField->GetText().empty()) {
         requests.email = emailField->GetText();
         requests.StoreEmail();
@@ -150,6 +158,11 @@ void SplashScreen::OnKYAuthenticationNotConsented() {
 
 void SplashScreen::OnKYAuthenticationComplete(const std::string& result) {
     SetStatus("");
+    const bool automatic = std::exchange(signingInByItself, false);
+    if (automatic && SignInRequests::IsNoAnswer(result) && SignInRequests::SignedInBefore()) {
+        SignInRequests::GoOnWithoutTheServices();
+        return;
+    }
     if (SignInRequests::IsError(result)) {
         SetErrorText(result);
         ShowConfirmation(false);

@@ -82,4 +82,5 @@ class SplashScreen : public host::SingleInstance<SplashScreen> {
     static void AskPanelToCheckSubmit();
 
     SignInRequests requests;
+    bool signingInByItself = false;  // with the remembered credentials, no parent pressing
 };

@@ -114,6 +114,10 @@ void SignInPanels::Build(host::HostObject& root) {
     flow.GetComponent<host::RectTransform>()->Stretch();
     auto& splash = flow.AddComponent<SplashScreen>();
     auto& panel = flow.AddComponent<LoginPanelController>();
+    // Below everything else, so the line saying what the flow waits for and Quit show over it.
+    auto logo = Forms::AddLogo(flow);
+    splash.logo = logo.logo;
+    splash.logoBackground = logo.background;
 
     AddAccountPanel(flow, splash, panel);
     AddConfirmationPanel(flow, splash);
@@ -122,8 +126,4 @@ void SignInPanels::Build(host::HostObject& root) {
     splash.statusText = &Forms::AddMessageLine(flow, "StatusText", Palette::Ink, 970);
     host::Button& quit = Forms::AddCornerButton(flow, "Quit", "Quit");
     quit.onClick.Subscribe([&splash] { splash.Quit(); });
-
-    auto logo = Forms::AddLogo(flow);
-    splash.logo = logo.logo;
-    splash.logoBackground = logo.background;
 }

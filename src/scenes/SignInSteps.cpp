@@ -5,6 +5,7 @@
 #include <string>
 
 #include "accounts/ModularSplashScreen.h"
+#include "host/core/Host.h"
 #include "host/core/HostObject.h"
 #include "host/core/HostScoped.h"
 #include "host/ui/Button.h"
@@ -334,4 +335,7 @@ void SignInSteps::Build(host::HostObject& root) {
         statusCopy.SetTextFromObjects();
         status.Object().SetActive(!Shared().status.Value().empty());
     });
+    // After the screens, so it shows over each of them, the logo too: a parent can always leave.
+    host::Button& quit = Forms::AddCornerButton(root, "Quit", "Quit");
+    quit.onClick.Subscribe([] { host::Host::Current().RequestQuit(); });
 }

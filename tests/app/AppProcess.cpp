@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/LoopbackOnlyNetwork.h"
+
 namespace zibbo::testsupport {
 
 namespace {
@@ -17,7 +19,7 @@ constexpr const char* kServicesLine = "Services: local services at http://127.0.
 
 }  // namespace
 
-AppProcess::AppProcess(const std::vector<std::string>& args) {
+AppProcess::AppProcess(const std::vector<std::string>& args, AppNetwork network) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     std::vector<std::string> command{ZIBBO_APP_BIN};
@@ -29,6 +31,7 @@ AppProcess::AppProcess(const std::vector<std::string>& args) {
         dup2(fds[1], STDERR_FILENO);
         close(fds[0]);
         close(fds[1]);
+        if (network == AppNetwork::LoopbackOnly && !LoopbackOnlyNetwork::Enter()) _exit(125);
         std::vector<char*> argv;
         for (auto& a : command) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -123,8 +126,8 @@ std::string AppProcess::Output() const {
     return output;
 }
 
-int RunApp(const std::vector<std::string>& args, std::string* output) {
-    AppProcess app(args);
+int RunApp(const std::vector<std::string>& args, std::string* output, AppNetwork network) {
+    AppProcess app(args, network);
     const int status = app.Wait(std::chrono::seconds(60));
     if (output) *output = app.Output();
     return status;

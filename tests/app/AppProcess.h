@@ -11,11 +11,15 @@
 
 namespace zibbo::testsupport {
 
+// Where the program runs: on this machine's network, or on a network of its own with only loopback
+// up (LoopbackOnlyNetwork: root only).
+enum class AppNetwork { Shared, LoopbackOnly };
+
 // The zibbo program run as a child in a process group of its own (as a terminal would run it),
 // with its stdout and stderr collected together.
 class AppProcess {
   public:
-    explicit AppProcess(const std::vector<std::string>& args);
+    explicit AppProcess(const std::vector<std::string>& args, AppNetwork network = AppNetwork::Shared);
     ~AppProcess();
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;
@@ -47,6 +51,7 @@ class AppProcess {
 };
 
 // Runs the program to its end and returns its exit status.
-int RunApp(const std::vector<std::string>& args, std::string* output = nullptr);
+int RunApp(const std::vector<std::string>& args, std::string* output = nullptr,
+           AppNetwork network = AppNetwork::Shared);
 
 }  // namespace zibbo::testsupport
