@@ -12,6 +12,7 @@ struct AppOptions {
     static constexpr int MaxSide = 16384;
 
     bool help = false;
+    bool version = false;
     std::string dataDir;        // default: the XDG data directory + "/zibbo"
     bool dataOnCommandLine = false;
     std::string resourceDir;    // default: the installed resources, else the build's
@@ -31,17 +32,21 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool signInSteps = false;  // the first scene's sign-in as one screen per step, not one panel
-    // A fault in the config file; with --help the usage is still shown and this beside it.
+    // A fault in the config file; with --help or --version the text is still shown and this beside it.
     std::string configError;
 
     // Reads the config file (if any), then the arguments. On a bad option `error` says why.
     bool Parse(int argc, char** argv, std::string& error);
     bool HasRemoteAddresses() const;
     static std::string Usage();
+    // A value quoted back to the person who gave it: bytes that are not text (a NUL, a line break,
+    // an escape sequence, broken UTF-8) are written as \xNN, so the message shows them and the
+    // terminal does not act on them.
+    static std::string Quoted(const std::string& text);
     static std::filesystem::path ConfigFile();
 
   private:
-    bool Apply(const std::string& name, const std::string& value, bool hasValue, std::string& error);
+    bool Apply(const std::string& name, const std::string& value, bool hasValue, bool inFile, std::string& error);
     bool ReadConfigFile(const std::filesystem::path& file, std::string& error);
     bool ReadArguments(int argc, char** argv, std::string& error);
 };

@@ -13,6 +13,7 @@
 #include "StartupReport.h"
 #include "assessment/KrelbyManager.h"
 #include "assessment/SSLCertificateHelper.h"
+#include "host/backend/ErrorBox.h"
 #include "host/backend/FontLibrary.h"
 #include "host/backend/FramePacer.h"
 #include "host/backend/HeadlessHost.h"
@@ -81,6 +82,12 @@ void ApplyFolders(const AppOptions& options) {
     if (!options.fontDir.empty()) host::FontLibrary::SetDirectory(options.fontDir);
 }
 
+// A family's own run, the one a start from the desktop's menu makes: its faults go in a box on the
+// screen as well, where the family sees them.
+bool OpensWindow(const AppOptions& options) {
+    return !options.headless && options.screenshot.empty() && options.script.empty() && !options.listWidgets;
+}
+
 // Says what keeps the app from starting: in a box on screen for a window run, and always on stderr.
 bool ReportProblems(const AppOptions& options) {
     const auto problems = StartupProblems();
@@ -88,7 +95,7 @@ bool ReportProblems(const AppOptions& options) {
     for (const auto& problem : problems) text += (text.empty() ? "" : "\n\n") + problem;
     if (problems.empty()) return false;
     std::cerr << "zibbo: " << text << "\n";
-    if (options.screenshot.empty() && !options.headless) host::SdlHost::ShowError("Zibbo Phonics cannot start", text);
+    if (OpensWindow(options)) host::ErrorBox::Show("Zibbo Phonics cannot start", text);
     return true;
 }
 
@@ -110,9 +117,26 @@ void LoadFirstScene(const AppOptions& options) {
     host::SceneManager::LoadScene(options.scene.empty() ? SplashScene::Name : options.scene);
 }
 
-bool KnownScene(const std::string& scene) {
+// Empty when the scene is known, else a message naming the scenes there are.
+std::string UnknownScene(const std::string& scene) {
     Scenes::Register();
-    return scene.empty() || host::SceneManager::IsRegistered(scene);
+    if (scene.empty() || host::SceneManager::IsRegistered(scene)) return "";
+    std::string names;
+    for (const auto& name : host::SceneManager::Names()) names += (names.empty() ? "" : ", ") + name;
+    return "no scene named " + AppOptions::Quoted(scene) + "; the scenes are " + names;
+}
+
+// A fault in the options stops the app before anything starts (status 2).
+int OptionsRefused(const AppOptions& options, const std::string& error) {
+    std::cerr << "zibbo: " << error << "\n";
+    if (error == options.configError && OpensWindow(options)) {
+        host::ErrorBox::Show("Zibbo Phonics cannot start",
+                             "A line of the settings file cannot be used:\n\n" + error +
+                                 "\n\nMend or remove the line, then start Zibbo Phonics again.");
+    } else {
+        std::cerr << "Try zibbo --help for the options.\n";
+    }
+    return 2;
 }
 
 // Writes the picture as PNG; says why it could not, or "".
@@ -267,18 +291,14 @@ int Run(const AppOptions& options, std::optional<host::UiScript>& script) {
 int main(int argc, char** argv) {
     AppOptions options;
     std::string error;
-    if (!options.Parse(argc, argv, error)) {
-        std::cerr << "zibbo: " << error << "\n" << AppOptions::Usage();
-        return 2;
-    }
-    if (options.help) {
-        std::cout << AppOptions::Usage();
+    if (!options.Parse(argc, argv, error)) return OptionsRefused(options, error);
+    if (options.help || options.version) {
+        std::cout << (options.help ? AppOptions::Usage() : "zibbo (Zibbo Phonics) " ZIBBO_APP_VERSION "\n");
         if (!options.configError.empty()) std::cerr << "zibbo: " << options.configError << "\n";
         return 0;
     }
-    if (!KnownScene(options.scene)) {
-        std::cerr << "zibbo: no scene named \"" << options.scene << "\"\n";
-        return 2;
+    if (const std::string unknown = UnknownScene(options.scene); !unknown.empty()) {
+        return OptionsRefused(options, unknown);
     }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);

@@ -77,10 +77,43 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{{"--after", "inf"}, "", "from 0 to 86400"},
                       RefusedCase{{"--after", "nan"}, "", "from 0 to 86400"},
                       RefusedCase{{"--after", "-1"}, "", "from 0 to 86400"},
-                      RefusedCase{{"--size", "99999999999x720"}, "", "from 1 to 16384"},
-                      RefusedCase{{"--size", "0x720"}, "", "from 1 to 16384"},
-                      RefusedCase{{"--size", "1280x"}, "", "from 1 to 16384"},
-                      RefusedCase{{"--data=~zibbo-no-such-user/kids"}, "", "no home folder"}));
+                      RefusedCase{{"--size", "99999999999x720"}, "", "from 640x360 to 16384x16384"},
+                      RefusedCase{{"--size", "0x720"}, "", "from 640x360"},
+                      RefusedCase{{"--size", "200x150"}, "", "from 640x360"},
+                      RefusedCase{{"--size", "1280x"}, "", "from 640x360"},
+                      RefusedCase{{"--data=~zibbo-no-such-user/kids"}, "", "no home folder"},
+                      // What chooses a kind of run would turn every start from the menu into that run.
+                      RefusedCase{{}, "help\n", "zibbo.conf:1: help chooses a kind of run"},
+                      RefusedCase{{}, "screenshot = /tmp/a.png\n", "screenshot chooses a kind of run"},
+                      RefusedCase{{}, "script = /tmp/a.script\n", "(--script), not in this file"},
+                      RefusedCase{{}, "after = 5\n", "after chooses a kind of run"},
+                      // Addresses the app could not talk to, or that would put a password in the log.
+                      RefusedCase{{}, "services = ftp://nowhere\n", "\"ftp://nowhere\" must start with http://"},
+                      RefusedCase{{"--services", "not a url"}, "", "\"not a url\" is not a web address"},
+                      RefusedCase{{"--services", "http://127.0.0.1:8710/v1/"}, "", "must be an origin only"},
+                      RefusedCase{{"--maker-url", "http://:8710/quorvel/"}, "", "is not a web address"},
+                      RefusedCase{{"--ads-url", "https://parent:secret@example.org/ads"}, "", "user name or password"},
+                      // Bytes that are not text are shown, not handed to the terminal.
+                      RefusedCase{{}, std::string("sign-in = pa") + '\0' + "nel\x1b[2J\n", "not \"pa\\x00nel\\x1B[2J\""},
+                      RefusedCase{{"--after", "1\n2"}, "", "not \"1\\x0A2\""},
+                      RefusedCase{{"--sign-in", "\xff"}, "", "not \"\\xFF\""}));
+
+TEST_F(AppOptionsTest, ServiceAddressesAreTakenAsGiven) {
+    ASSERT_TRUE(Parse({"--services", "https://services.example.org:8443/"},
+                      "ads-url = http://127.0.0.1:8710/ads/list?app=zibbo\n"))
+        << error;
+    EXPECT_EQ(options.servicesUrl, "https://services.example.org:8443");  // the app adds each path after it
+    EXPECT_EQ(options.adsUrl, "http://127.0.0.1:8710/ads/list?app=zibbo");
+}
+
+TEST_F(AppOptionsTest, ShortHelpAndTheVersionAreCommandLineOptions) {
+    ASSERT_TRUE(Parse({"-h"})) << error;
+    EXPECT_TRUE(options.help);
+    options = AppOptions{};
+    ASSERT_TRUE(Parse({"--version"}, "speed = fast\n")) << error;
+    EXPECT_TRUE(options.version);
+    EXPECT_FALSE(options.configError.empty());
+}
 
 TEST_F(AppOptionsTest, TheLongestRunIsTaken) {
     ASSERT_TRUE(Parse({"--after", "86400"})) << error;
@@ -90,11 +123,11 @@ TEST_F(AppOptionsTest, TheLongestRunIsTaken) {
 TEST_F(AppOptionsTest, HelpIsShownDespiteABrokenConfigFile) {
     ASSERT_TRUE(Parse({"--help"}, "speed = fast\n")) << error;
     EXPECT_TRUE(options.help);
-    EXPECT_NE(options.configError.find("unknown option --speed"), std::string::npos) << options.configError;
+    EXPECT_NE(options.configError.find("unknown option \"--speed\""), std::string::npos) << options.configError;
 
     options = AppOptions{};
     EXPECT_FALSE(Parse({}));
-    EXPECT_NE(error.find("zibbo.conf:1: unknown option --speed"), std::string::npos) << error;
+    EXPECT_NE(error.find("zibbo.conf:1: unknown option \"--speed\""), std::string::npos) << error;
 }
 
 TEST_F(AppOptionsTest, TildeStartsAPathAtTheHomeFolder) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AppOptions.h"
 #include "AppProcess.h"
 #include "support/TempDir.h"
 
@@ -103,6 +104,37 @@ TEST_F(AppRunTest, AScreenshotLeavesTheRealDataAlone) {
     const std::string named = dir.Path() + "/named";
     ASSERT_EQ(RunApp({"--screenshot", Picture(), "--after", "0.5", "--data", named}, &output), 0) << output;
     EXPECT_TRUE(fs::exists(fs::path(named) / "prefs.sqlite")) << "a data folder named on the command line is used";
+}
+
+// A name mistyped on the command line is told with the names there are, before anything starts.
+TEST_F(AppRunTest, AnUnknownSceneIsToldWithTheScenesThereAre) {
+    std::string output;
+    EXPECT_EQ(RunApp({"--scene", "Titel", "--headless"}, &output), 2);
+    EXPECT_NE(output.find("no scene named \"Titel\"; the scenes are "), std::string::npos) << output;
+    for (const char* scene : {"Splash", "Title", "Phonics", "Listen"}) {
+        EXPECT_NE(output.find(scene), std::string::npos) << output;
+    }
+    EXPECT_EQ(output.find("zibbo-services listening"), std::string::npos) << "started although it cannot run";
+}
+
+TEST_F(AppRunTest, TheVersionIsShown) {
+    std::string output;
+    EXPECT_EQ(RunApp({"--version"}, &output), 0);
+    EXPECT_EQ(output, "zibbo (Zibbo Phonics) " ZIBBO_APP_VERSION "\n");
+}
+
+// The manual page is written by hand: every option the program takes must be in it.
+TEST(ManualPage, NamesEveryOption) {
+    std::ifstream in(std::string(ZIBBO_SOURCE_DIR) + "/packaging/man/zibbo.1");
+    const std::string page{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(page.empty());
+    std::string usage = AppOptions::Usage();
+    for (size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1)) {
+        const size_t start = at + 3, end = usage.find_first_of(" \n", start);
+        std::string option = usage.substr(start, end - start), roff;
+        for (char c : option) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.find(roff), std::string::npos) << option;
+    }
 }
 
 }  // namespace

@@ -125,10 +125,6 @@ double SdlHost::DisplayRate() const {
                                                                                  : kUnknownDisplayRate;
 }
 
-bool SdlHost::ShowError(const std::string& title, const std::string& message) {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
-}
-
 SdlHost::~SdlHost() {
     Clipboard::Install(nullptr);
     Audio::Reset();

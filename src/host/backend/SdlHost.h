@@ -44,9 +44,6 @@ class SdlHost : public Host {
     explicit SdlHost(const Options& options);
     ~SdlHost() override;
 
-    // An error box for a fault that stops the app before a window opens; false when none can be shown.
-    static bool ShowError(const std::string& title, const std::string& message);
-
     bool IsValid() const { return renderer != nullptr; }
     // One frame: events, step with the time since the last frame, draw, present. Closing the
     // window requests a quit (QuitRequested).

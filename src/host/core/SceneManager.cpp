@@ -9,6 +9,12 @@ void SceneManager::Register(const std::string& name, Builder builder) { builders
 
 bool SceneManager::IsRegistered(const std::string& name) { return builders.contains(name); }
 
+std::vector<std::string> SceneManager::Names() {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : builders) names.push_back(name);
+    return names;
+}
+
 bool SceneManager::LoadScene(const std::string& name) {
     if (!builders.contains(name)) {
         Log::Error("SceneManager: no scene named \"" + name + "\"");

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/core/HostEvent.h"
 
@@ -17,6 +18,8 @@ class SceneManager {
 
     static void Register(const std::string& name, Builder builder);
     static bool IsRegistered(const std::string& name);
+    // In alphabetical order.
+    static std::vector<std::string> Names();
     // Returns false (and logs) for an unknown scene.
     static bool LoadScene(const std::string& name);
     static const std::string& ActiveSceneName() { return activeScene; }
