@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <sstream>
 
 #include "content/PhonicLabels.h"
 #include "host/core/Log.h"
+#include "spelling/CardSpelling.h"
 
 namespace zibbo::services {
 namespace {
@@ -66,6 +68,7 @@ WordLibrary WordLibrary::Load(const std::filesystem::path& wordsFile, const std:
 }
 
 WordLibrary WordLibrary::FromWords(std::vector<ContentWord> words) {
+    for (auto& word : words) word.shown = ShownPhonics(word);
     WordLibrary library;
     library.words = std::move(words);
     return library;
@@ -77,7 +80,7 @@ std::vector<const ContentWord*> WordLibrary::Choose(int count, std::mt19937_64& 
     for (const auto& word : words) rest.push_back(&word);
     std::shuffle(rest.begin(), rest.end(), engine);
 
-    auto chosen = Cover(count, rest);
+    auto chosen = Cover(count, rest, engine);
     size_t fill = std::min(rest.size(), static_cast<size_t>(std::max(count, 0)) - chosen.size());
     chosen.insert(chosen.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(fill));
     std::shuffle(chosen.begin(), chosen.end(), engine);
@@ -86,29 +89,54 @@ std::vector<const ContentWord*> WordLibrary::Choose(int count, std::mt19937_64& 
 
 // Takes covering words out of `rest` (already shuffled, so ties go to a random word): every phonic
 // is covered once and, where the count allows, once more with other words, so that the app can deal
-// a set twice (its outro and its intro) from one list. Further rounds would crowd out the random
-// fill that gives each list its variety.
-std::vector<const ContentWord*> WordLibrary::Cover(int count, std::vector<const ContentWord*>& rest) {
+// a set twice (its outro and its intro) from one list. A word covers the phonics it shows as their
+// cards do and the one it was taken for, so a phonic met in a word that spells it otherwise still
+// gets a word that shows its card. Further rounds would crowd out the random fill that gives each
+// list its variety.
+std::vector<const ContentWord*> WordLibrary::Cover(int count, std::vector<const ContentWord*>& rest,
+                                                   std::mt19937_64& engine) {
+    std::vector<int> order(PhonicLabels::count);
+    std::iota(order.begin(), order.end(), 0);
     std::vector<const ContentWord*> chosen;
     for (int round = 0; round < coverRounds; ++round) {
+        std::shuffle(order.begin(), order.end(), engine);
         uint64_t uncovered = PhonicLabels::all;
-        while (static_cast<int>(chosen.size()) < count && uncovered != 0) {
-            auto best = std::max_element(rest.begin(), rest.end(), [&](const auto* a, const auto* b) {
-                return CoverScore(*a, uncovered) < CoverScore(*b, uncovered);
-            });
-            if (best == rest.end() || ((*best)->phonics & uncovered) == 0) break;
-            uncovered &= ~(*best)->phonics;
-            chosen.push_back(*best);
-            rest.erase(best);
+        for (int bit : order) {
+            if (static_cast<int>(chosen.size()) >= count) break;
+            if (((uncovered >> bit) & 1) == 0) continue;
+            const auto* best = BestFor(rest, bit, uncovered);
+            if (!best) continue;
+            uncovered &= ~(best->shown | uint64_t{1} << bit);
+            chosen.push_back(best);
+            std::erase(rest, best);
         }
     }
     return chosen;
 }
 
-// Most new phonics first; among equals the word with more phonics, which leaves a set's deal more
-// candidates (the refetch-rate benchmark measures the effect).
-int WordLibrary::CoverScore(const ContentWord& word, uint64_t uncovered) {
-    return std::popcount(word.phonics & uncovered) * (PhonicLabels::count + 1) + std::popcount(word.phonics);
+// The deal's preference for the phonic first; among equals the word that shows the most phonics still
+// uncovered, so that fewer words cover them all.
+const ContentWord* WordLibrary::BestFor(const std::vector<const ContentWord*>& rest, int bit, uint64_t uncovered) {
+    const auto phonic = PhonicLabels::Name(bit);
+    auto key = [&](const ContentWord* word) {
+        return std::pair(CardSpelling::Rank(word->text, phonic), -std::popcount(word->shown & uncovered));
+    };
+    const ContentWord* best = nullptr;
+    for (const auto* word : rest) {
+        if (((word->phonics >> bit) & 1) != 0 && (!best || key(word) < key(best))) best = word;
+    }
+    return best;
+}
+
+uint64_t WordLibrary::ShownPhonics(const ContentWord& word) {
+    uint64_t shown = 0;
+    for (int bit = 0; bit < PhonicLabels::count; ++bit) {
+        const bool holds = ((word.phonics >> bit) & 1) != 0;
+        if (holds && CardSpelling::Shows(word.text, CardSpelling::Letters(PhonicLabels::Name(bit)))) {
+            shown |= uint64_t{1} << bit;
+        }
+    }
+    return shown;
 }
 
 }  // namespace zibbo::services

@@ -20,16 +20,20 @@ class WordLibrary {
 
     const std::vector<ContentWord>& Words() const { return words; }
 
-    // `count` distinct words (all of them when count exceeds the list): first, greedily, words that
-    // add the most phonics not yet covered, until every phonic is covered twice or count is reached;
-    // then words drawn at random. The result is shuffled, so the covering words are not always first.
+    // `count` distinct words (all of them when count exceeds the list): first, phonic by phonic in a
+    // random order, the word the app's deal would prefer for it (CardSpelling::Rank), until every
+    // phonic is covered twice or count is reached; then words drawn at random. The result is shuffled,
+    // so the covering words are not always first.
     std::vector<const ContentWord*> Choose(int count, std::mt19937_64& engine) const;
 
   private:
     static constexpr int coverRounds = 2;
 
-    static std::vector<const ContentWord*> Cover(int count, std::vector<const ContentWord*>& rest);
-    static int CoverScore(const ContentWord& word, uint64_t uncovered);
+    static std::vector<const ContentWord*> Cover(int count, std::vector<const ContentWord*>& rest,
+                                                 std::mt19937_64& engine);
+    static const ContentWord* BestFor(const std::vector<const ContentWord*>& rest, int bit, uint64_t uncovered);
+    // The phonics of `word` whose card letters its text shows.
+    static uint64_t ShownPhonics(const ContentWord& word);
 
     std::vector<ContentWord> words;
 };

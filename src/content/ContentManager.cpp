@@ -16,6 +16,7 @@
 #include "host/util/Prefs.h"
 #include "host/util/Random.h"
 #include "settings/QVSettings.h"
+#include "spelling/CardSpelling.h"
 
 namespace {
 
@@ -33,6 +34,25 @@ std::vector<WordPtr> Matching(const std::vector<WordPtr>& from, const PhonicID& 
         bool contains = mustContain.Value() == 0 || (mustContain.Value() & mask) != 0;
         if (allowed && contains) matching.push_back(word);
     }
+    return matching;
+}
+
+// The word's best place in the deal among the required phonics it holds; every word ranks alike when
+// nothing is required.
+int DealRank(const Word& word, const PhonicID& mustContain) {
+    const int64_t held = word.Phonics().Value() & mustContain.Value();
+    int best = held == 0 ? 0 : CardSpelling::lastRank;
+    for (int k = 0; k < PhonicID::Count; ++k) {
+        if ((held >> k) & 1) best = std::min(best, CardSpelling::Rank(word.Text(), PhonicID::At(k).Name()));
+    }
+    return best;
+}
+
+// The words of `matching` that the deal prefers: those of the best rank among them.
+std::vector<WordPtr> Preferred(std::vector<WordPtr> matching, const PhonicID& mustContain) {
+    int best = CardSpelling::lastRank;
+    for (const auto& word : matching) best = std::min(best, DealRank(*word, mustContain));
+    std::erase_if(matching, [&](const WordPtr& word) { return DealRank(*word, mustContain) != best; });
     return matching;
 }
 
@@ -205,7 +225,7 @@ host::RoutineOf<WordPtr> ContentManager::Deal(PhonicID covered, PhonicID mustCon
         matching = Matching(words, covered, mustContain);
     }
     if (matching.empty()) co_return DefaultWord(covered, mustContain);
-    WordPtr dealt = Pick(matching);
+    WordPtr dealt = Pick(Preferred(std::move(matching), mustContain));
     std::erase(words, dealt);
     co_return dealt;
 }
@@ -225,7 +245,7 @@ WordPtr ContentManager::DefaultWord(const PhonicID& covered, const PhonicID& mus
         host::Log::Error("Content manager: no word, not even a packaged one, contains " + wanted);
         return nullptr;
     }
-    auto word = Pick(matching)->Copy();
+    auto word = Pick(Preferred(std::move(matching), mustContain))->Copy();
     host::Log::Warning("Content manager: no word of the word list contains " + wanted + "; dealing the packaged word \"" +
                        word->Text() + "\"");
     return word;

@@ -85,8 +85,9 @@ class ContentManager : public host::SingleInstance<ContentManager> {
     host::Routine _GetWord(PhonicRef coveredPhonics, PhonicRef mustContain, WordRequest request);
     host::Routine _GetWords(int count, PhonicRef coveredPhonics, std::vector<PhonicRef> mustContain,
                             WordRequest request);
-    // Deals one word: from the pool, from a fresh list when the pool has none, else a
-    // copy of a packaged word.
+    // Deals one word: from the pool, from a fresh list when the pool has none, else a copy of a
+    // packaged word. Among the words that meet the request, short ones that spell the required phonic
+    // as its card shows it come first (CardSpelling), then the ones that spell it otherwise.
     host::RoutineOf<WordPtr> Deal(PhonicID covered, PhonicID mustContain);
     host::Routine _FetchImage(std::string id, std::string url);
 

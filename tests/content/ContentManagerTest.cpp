@@ -1,5 +1,6 @@
 #include <atomic>
 #include <optional>
+#include <set>
 
 #include "ContentTestSupport.h"
 #include "host/core/Log.h"
@@ -342,6 +343,44 @@ TEST_F(ContentTest, DealtWordsUseOnlyCoveredPhonicsAndContainTheRequiredOne) {
             int64_t mask = dealt->Phonics().Value();
             EXPECT_EQ(mask & ~covered.Value(), 0) << row << ": " << dealt->Text() << " uses an uncovered phonic";
             EXPECT_NE(mask & c.required.Value(), 0) << row << ": " << dealt->Text();
+        }
+    }
+}
+
+// For each phonic the deal takes short words that show the card's letters first, then longer ones that
+// show them, then words that spell the sound otherwise: corn, then popcorn, then ball and door for
+// "or"; sun and bus, then umbrella, then mother for "u".
+TEST_F(ContentTest, TheDealPrefersShortWordsThatSpellThePhonicAsItsCardShowsIt) {
+    struct Case {
+        PhonicID phonic;
+        std::vector<WordSpec> pool;                // listed worst first
+        std::vector<std::set<std::string>> dealt;  // the order of the deal, equals together
+    };
+    const std::vector<Case> cases = {
+        {PhonicID::or_(),
+         {{"ball", {"b", "or", "l"}},
+          {"door", {"d", "or"}},
+          {"popcorn", {"p", "o", "p", "ck", "or", "n"}},
+          {"corn", {"ck", "or", "n"}}},
+         {{"corn"}, {"popcorn"}, {"ball", "door"}, {"ball", "door"}}},
+        {PhonicID::u(),
+         {{"mother", {"m", "u", "thh"}},
+          {"umbrella", {"u", "m", "b", "r", "e", "l"}},
+          {"bus", {"b", "u", "s"}},
+          {"sun", {"s", "u", "n"}}},
+         {{"sun", "bus"}, {"sun", "bus"}, {"umbrella"}, {"mother"}}},
+    };
+    AddManager("http://127.0.0.1:9/unused");
+    for (int seed = 1; seed <= 4; ++seed) {
+        host::Random::Seed(seed);
+        for (const auto& c : cases) {
+            ASSERT_TRUE(ContentManager::ImportWords(WordsJson(c.pool)));
+            auto words = DealList(static_cast<int>(c.dealt.size()), std::vector<PhonicRef>(c.dealt.size(), c.phonic));
+            ASSERT_EQ(words.size(), c.dealt.size());
+            for (size_t i = 0; i < words.size(); ++i) {
+                EXPECT_TRUE(c.dealt[i].contains(words[i]->Text()))
+                    << c.phonic.Name() << " deal " << i << ": " << words[i]->Text() << ", seed " << seed;
+            }
         }
     }
 }

@@ -91,15 +91,47 @@ TEST(ContentWordLibraryTest, ChoosesDistinctWordsThatCoverEveryPhonicWhenTheCoun
     }
 }
 
-TEST(ContentWordLibraryTest, ASmallCountStillPicksTheWordsThatAddTheMostPhonics) {
+ContentWord Labelled(const std::string& text, std::vector<std::string> labels) {
+    ContentWord word{text, text, std::move(labels), text};
+    for (const auto& label : word.labels) word.phonics |= PhonicLabels::Mask(label).value();
+    return word;
+}
+
+std::set<std::string> Texts(const std::vector<const ContentWord*>& words) {
+    std::set<std::string> texts;
+    for (const auto* word : words) texts.insert(word->text);
+    return texts;
+}
+
+// Each phonic is covered first by short words that show its card's letters, then by longer ones, and
+// only then by words that spell it otherwise: corn before popcorn before ball and door for "or", sun
+// and bus before umbrella before mother for "u".
+TEST(ContentWordLibraryTest, CoversEachPhonicWithTheWordsTheDealPrefers) {
+    auto library = WordLibrary::FromWords(
+        {Labelled("ball", {"or"}), Labelled("door", {"or"}), Labelled("popcorn", {"or"}), Labelled("corn", {"or"}),
+         Labelled("mother", {"u"}), Labelled("umbrella", {"u"}), Labelled("sun", {"u"}), Labelled("bus", {"u"})});
+    for (uint64_t seed : {1u, 2u, 3u, 42u}) {
+        std::mt19937_64 engine(seed);
+        auto once = Texts(library.Choose(2, engine));
+        EXPECT_TRUE(once.contains("corn")) << "seed " << seed;
+        EXPECT_TRUE(once.contains("sun") || once.contains("bus")) << "seed " << seed;
+        EXPECT_EQ(Texts(library.Choose(4, engine)), (std::set<std::string>{"corn", "popcorn", "sun", "bus"}))
+            << "seed " << seed;
+    }
+}
+
+// A word that spells a phonic otherwise (ball for "or") does not cover it, so every answer of the usual
+// size holds, for each phonic, a word that shows its card's letters.
+TEST(ContentWordLibraryTest, AnAnswerShowsEveryPhonicAsItsCardDoes) {
     auto library = ShippedLibrary();
-    std::mt19937_64 engine(7);
-    auto few = library.Choose(3, engine);
-    ASSERT_EQ(few.size(), 3u);
-    // Three random words of the list rarely reach this; the greedy cover always does.
-    int widest = 0;
-    for (const auto& word : library.Words()) widest = std::max(widest, std::popcount(word.phonics));
-    EXPECT_GE(std::popcount(Union(few)), widest + 8);
+    for (uint64_t seed : {1u, 2u, 3u, 42u, 1000u}) {
+        std::mt19937_64 engine(seed);
+        uint64_t shown = 0;
+        for (const auto* word : library.Choose(30, engine)) shown |= word->shown;
+        for (int bit = 0; bit < PhonicLabels::count; ++bit) {
+            EXPECT_TRUE((shown >> bit) & 1) << "seed " << seed << ": no word shows " << PhonicLabels::Name(bit);
+        }
+    }
 }
 
 TEST(ContentWordLibraryTest, CountsOutsideTheListGiveAllOrNothing) {
