@@ -29,6 +29,13 @@ T* NearestAbove(Graphic* hit) {
     return nullptr;
 }
 
+bool IsWithin(const HostObject& object, const HostObject& ancestor) {
+    for (const HostObject* o = &object; o; o = o->Parent()) {
+        if (o == &ancestor) return true;
+    }
+    return false;
+}
+
 float Distance(Vec2 a, Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -250,9 +257,24 @@ bool InputRouter::Navigable(Selectable& selectable) {
     const Canvas* canvas = RootCanvasOf(selectable.Object());
     const auto* raycaster = canvas ? canvas->Object().GetComponent<GraphicRaycaster>() : nullptr;
     if (!raycaster || !raycaster->IsEnabled() || !canvas->IsActiveAndEnabled()) return false;
-    // Rows scrolled out of their view still count; controls under a panel do not.
     const Rect rect = UiSystem::ScreenRect(selectable.Object());
-    return rect.width > 0 && rect.height > 0 && HandlerAt(rect.Center(), true) == &selectable;
+    if (rect.width <= 0 || rect.height <= 0) return false;
+    // A row scrolled out of its view counts as long as the view itself is not under a panel: where
+    // the row lies now (perhaps under the button below the view) says nothing of whether it is covered.
+    if (const HostObject* viewport = ViewportAround(selectable.Object())) {
+        const Graphic* hit = UiSystem::HitTest(UiSystem::ScreenRect(*viewport).Center());
+        return hit && IsWithin(hit->Object(), *viewport);
+    }
+    return HandlerAt(rect.Center(), true) == &selectable;
+}
+
+const HostObject* InputRouter::ViewportAround(const HostObject& object) {
+    for (const HostObject* o = object.Parent(); o; o = o->Parent()) {
+        if (const auto* view = o->GetComponent<ScrollRect>(); view && view->IsEnabled() && view->viewport) {
+            return view->viewport;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<Selectable*> InputRouter::NavigationOrder() {

@@ -90,6 +90,8 @@ class InputRouter {
     static void Hover(Selectable* now);
     static void MovePressed(Pointer& pointer, Vec2 screenPoint);
     static bool Navigable(Selectable& selectable);
+    // The viewport of the nearest scroll view holding `object`, nullptr outside one.
+    static const HostObject* ViewportAround(const HostObject& object);
     static void NavigationKey(Key key, KeyModifiers modifiers);
     static void ScrollIntoView(const Selectable& selectable);
 

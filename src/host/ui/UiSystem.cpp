@@ -104,11 +104,19 @@ void LayOut(HostObject& object, float pixelsPerUnit) {
     for (HostObject* child : object.Children()) LayOut(*child, pixelsPerUnit);
 }
 
-// A dark outer line and a light inner one, so the focus shows on light and dark controls alike.
-void DrawFocusRing(Renderer& renderer, const Rect& control) {
+bool Contains(const Rect& outer, const Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// A dark outer line and a light inner one, so the focus shows on light and dark controls alike. It
+// lies around the control, or just inside it where a mask would cut the outside away (the rows of
+// a list fill its width, and the one scrolled to lies against its edge).
+void DrawFocusRing(Renderer& renderer, const Rect& control, const std::optional<Rect>& clip) {
     // Whole pixels keep the ring crisp.
     const float line = std::round(std::max(3.0f, 0.8f * TouchTarget::PixelsPerMillimetre()));
-    const Rect outer{control.x - 2 * line, control.y - 2 * line, control.width + 4 * line, control.height + 4 * line};
+    Rect outer{control.x - 2 * line, control.y - 2 * line, control.width + 4 * line, control.height + 4 * line};
+    if (clip && !Contains(*clip, outer)) outer = control;
     renderer.StrokeRect(outer, line, kFocusOuter);
     renderer.StrokeRect({outer.x + line, outer.y + line, outer.width - 2 * line, outer.height - 2 * line}, line,
                         Color::White());
@@ -164,7 +172,7 @@ void UiSystem::Draw(Renderer& renderer, Color background) {
             renderer.SetClip(overlay.context.clip);
             overlay.selectable->DrawOverlay(overlay.context);
             if (overlay.selectable == InputRouter::Selected() && InputRouter::FocusVisible()) {
-                DrawFocusRing(renderer, overlay.context.screenRect);
+                DrawFocusRing(renderer, overlay.context.screenRect, overlay.context.clip);
             }
         }
         renderer.SetTransform({});

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "UiTestFixture.h"
+#include "host/backend/OffscreenTarget.h"
 #include "host/ui/Button.h"
 #include "host/ui/Dropdown.h"
 #include "host/ui/LayoutElement.h"
@@ -116,6 +117,43 @@ TEST_F(ScrollViewTest, KeysSelectTheRowTheyScrollTo) {
     EXPECT_FLOAT_EQ(view.Offset().y, 0);
     EXPECT_EQ(InputRouter::Selected()->Object().Name(), "Row0");
     EXPECT_EQ(clicked, (std::vector<int>{49}));
+}
+
+// A button right below the view, as "+ New child" lies below the list of children: rows scrolled
+// out below the view lie under it, and must still be reached by Tab, one after the other.
+TEST_F(ScrollViewTest, TabReachesEveryRowInOrderPastAButtonBelowTheView) {
+    auto& add = host::UiFactory::CreateButton(Root(), "Add", "Add");
+    add.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0.5f}, {0, -200}, {400, 100});
+    std::vector<std::string> reached;
+    for (int i = 0; i <= kRows; ++i) {
+        UiDriver::PressKey(Key::Tab);
+        reached.push_back(InputRouter::Selected()->Object().Name());
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < kRows; ++i) expected.push_back("Row" + std::to_string(i));
+    expected.push_back("Add");
+    EXPECT_EQ(reached, expected);
+}
+
+// The row reached lies against the view's edge, which cuts off anything drawn outside it: its
+// ring is drawn inside the row, on all four sides.
+TEST_F(ScrollViewTest, TheFocusRingOfAScrolledToRowShowsWhole) {
+    for (int i = 0; i < 8; ++i) UiDriver::PressKey(Key::Tab);
+    ASSERT_EQ(InputRouter::Selected()->Object().Name(), "Row7");
+    host::OffscreenTarget target(800, 600);
+    ASSERT_TRUE(target.IsValid());
+    host::UiSystem::Draw(target.Draw());
+    const auto shot = target.Capture();
+    const host::Rect row = host::UiSystem::ScreenRect(*host::UiSystem::Find(RowPath(7)));
+    const auto isRing = [&](float x, float y) {
+        const uint8_t* px = &shot->Pixels()[(static_cast<int>(y) * shot->Width() + static_cast<int>(x)) * 4];
+        return px[0] == 20 && px[1] == 50 && px[2] == 110;
+    };
+    const host::Vec2 mid = row.Center();
+    EXPECT_TRUE(isRing(row.x + 1, mid.y)) << "left";
+    EXPECT_TRUE(isRing(row.x + row.width - 2, mid.y)) << "right";
+    EXPECT_TRUE(isRing(mid.x, row.y + 1)) << "top";
+    EXPECT_TRUE(isRing(mid.x, row.y + row.height - 2)) << "bottom";
 }
 
 // A drag starting on a row scrolls instead of pressing it, and a flick coasts on and slows down.
