@@ -1,10 +1,13 @@
 #include "scenes/SignInForms.h"
 
+#include <algorithm>
+
 #include "host/core/HostObject.h"
 #include "host/ui/Button.h"
 #include "host/ui/Dropdown.h"
 #include "host/ui/Image.h"
 #include "host/ui/InputField.h"
+#include "host/ui/InputRouter.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "host/ui/Toggle.h"
@@ -164,6 +167,7 @@ SignInForms::ChildForm SignInForms::AddChildForm(host::HostObject& parent, const
     PlaceFromTop(*form.age->Object().GetComponent<host::RectTransform>(), 364, -(CardWidth / 2 - kMargin - 170),
                  {340, 76});
     form.submit = &AddButton(card, "AddChild", "Add the child", Palette::Action, 480);
+    SubmitOnEnter({form.name}, *form.submit);
     form.message = &AddText(card, "Message", "", 30, 590, 60);
     form.message->color = Palette::Error;
 
@@ -179,6 +183,20 @@ SignInForms::ChildForm SignInForms::AddChildForm(host::HostObject& parent, const
     ready.DropdownColourChanged();
     card.SetActive(false);
     return form;
+}
+
+void SignInForms::SubmitOnEnter(const std::vector<host::InputField*>& fields, host::Button& submit) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        fields[i]->onSubmit.Subscribe([fields, i, &submit](const std::string&) {
+            const auto next = std::find_if(fields.begin() + static_cast<std::ptrdiff_t>(i) + 1, fields.end(),
+                                           [](const host::InputField* field) { return field->Object().IsActive(); });
+            if (next != fields.end()) {
+                host::InputRouter::SetSelected(*next);
+            } else if (submit.IsInteractable()) {
+                submit.onClick.Invoke();
+            }
+        });
+    }
 }
 
 host::Button& SignInForms::AddCornerButton(host::HostObject& parent, const std::string& name, const std::string& text) {

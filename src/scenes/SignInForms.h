@@ -69,6 +69,9 @@ class SignInForms {
     static host::Text& AddMessageLine(host::HostObject& parent, const std::string& name, host::Color color, float y);
     // The child's name and age with the button that adds the child, usable once both are valid.
     static ChildForm AddChildForm(host::HostObject& parent, const std::string& name);
+    // Enter in a field goes on to the next of `fields` shown, and in the last one shown works
+    // `submit` when it is usable.
+    static void SubmitOnEnter(const std::vector<host::InputField*>& fields, host::Button& submit);
     // A plain button in the screen's upper right corner.
     static host::Button& AddCornerButton(host::HostObject& parent, const std::string& name, const std::string& text);
 };

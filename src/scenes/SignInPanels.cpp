@@ -57,9 +57,7 @@ void AddAccountPanel(host::HostObject& root, SplashScreen& splash, LoginPanelCon
     panel.submitButton = &submit;
     panel.submitLabel = &LabelOf(submit);
     submit.onClick.Subscribe([&splash] { splash.LoginButton(); });
-    password.field->onSubmit.Subscribe([&splash, &submit](const std::string&) {
-        if (submit.IsInteractable() && splash.login) splash.LoginButton();
-    });
+    Forms::SubmitOnEnter({email.field, password.field, repeat.field}, submit);
     host::Button& reminder = Forms::AddLink(area, "ForgotPassword", "Forgot your password?", 760);
     reminder.onClick.Subscribe([&splash] { splash.SendPasswordReminder(); });
 

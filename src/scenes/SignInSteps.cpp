@@ -197,7 +197,8 @@ Credentials AddCredentials(Screen& screen, const std::string& passwordHint) {
 }
 
 // The form's submit: usable while every field's mark shows it valid (each field checks its own mark
-// first); a press hands the typed address and password to the flow, then runs `action`.
+// first); a press, or Enter in the last field, hands the typed address and password to the flow, then
+// runs `action`.
 void AddSubmit(Screen& screen, const std::string& text, float top, const Credentials& typed,
                const std::vector<host::Selectable*>& marks, const std::vector<host::InputField*>& fields,
                void (ModularSplashScreen::*action)()) {
@@ -214,6 +215,7 @@ void AddSubmit(Screen& screen, const std::string& text, float top, const Credent
         password.SetObjectsFromText();
         (Flow().*action)();
     });
+    Forms::SubmitOnEnter(fields, submit);
 }
 
 host::HostObject& SignInScreen(host::HostObject& parent) {

@@ -15,6 +15,7 @@
 #include "host/ui/UiFactory.h"
 #include "lesson/title/TitleScreen.h"
 #include "scenes/SceneArt.h"
+#include "scenes/SignInForms.h"
 #include "ui/Palette.h"
 
 namespace {
@@ -100,6 +101,7 @@ host::HostObject& TitlePanels::AddNewChildForm(host::HostObject& root, TitleScre
     submit.ageDropdown = &age;
     submit.errorMessage = &message;
     add.onClick.Subscribe([&submit] { submit.CreateUser(); });
+    SignInForms::SubmitOnEnter({&name}, add);
     title.createUserPanel = card.Object().Parent();
     return *card.Object().Parent();
 }

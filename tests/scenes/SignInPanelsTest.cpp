@@ -9,6 +9,8 @@
 #include "host/core/HostObject.h"
 #include "host/core/SceneManager.h"
 #include "host/net/Network.h"
+#include "host/ui/InputRouter.h"
+#include "host/ui/UiDriver.h"
 #include "host/util/Prefs.h"
 #include "host/util/SecureStore.h"
 #include "support/LocalHttpServer.h"
@@ -238,6 +240,33 @@ TEST_F(SignInPanelsTest, ANewFamilyConsentsAddsItsFirstChildAndReachesTheTitle) 
     ASSERT_TRUE(WaitForScene("Title"));
     ASSERT_EQ(UserManager::Users().size(), 1u);
     EXPECT_EQ(UserManager::CurrentUser()->userName, "Sam");
+}
+
+// A parent who types and presses Enter: each Enter goes on to the next field, the last one of the
+// mode shown submits, and a refused password keeps the focus where it can be typed over.
+TEST_F(SignInPanelsTest, EnterGoesFromFieldToFieldAndTheLastOfEitherModeSubmits) {
+    AddFamily(Parent, Password, true);
+    Start();
+    const auto enter = [&](const std::string& text) {
+        host::InputRouter::TextInput(text);
+        host::UiDriver::PressKey(host::Key::Return);
+    };
+    Type(EmailField, Parent);
+    host::UiDriver::PressKey(host::Key::Return);
+    EXPECT_EQ(host::InputRouter::Selected(), SelectableAt(PasswordField));
+    enter("not-the-password");
+    ASSERT_TRUE(WaitUntilVisible(ErrorText));
+    EXPECT_EQ(TextOf(ErrorText), "Error: Incorrect username or password");
+    EXPECT_EQ(host::InputRouter::Selected(), SelectableAt(PasswordField));
+
+    Click(Panel + "/CreateAccountTab");
+    Replace(EmailField, "new.family@example.org");
+    Replace(PasswordField, Password);
+    host::UiDriver::PressKey(host::Key::Return);
+    EXPECT_EQ(host::InputRouter::Selected(), SelectableAt(RepeatField));
+    enter(Password);
+    ASSERT_TRUE(WaitUntilVisible(Confirmation));
+    EXPECT_EQ(Mail("new.family@example.org").size(), 1u);
 }
 
 TEST_F(SignInPanelsTest, AnAccountThatCannotBeMadeIsToldAndTheFormStaysUsable) {

@@ -48,6 +48,7 @@ class SignInSceneTest : public ::testing::Test {
     bool Visible(const std::string& path);
     bool Usable(const std::string& path);
     std::string TextOf(const std::string& path);
+    host::Selectable* SelectableAt(const std::string& path);
     // Whether a sign-in reached the assessment service since the test began.
     bool SignInRequested() const;
 
@@ -55,9 +56,6 @@ class SignInSceneTest : public ::testing::Test {
     zibbo::testsupport::LocalServices services;
     host::HeadlessHost host;
     host::LogCapture log;
-
-  private:
-    host::Selectable* SelectableAt(const std::string& path);
 };
 
 }  // namespace scenes_test

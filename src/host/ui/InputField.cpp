@@ -276,7 +276,6 @@ bool InputField::OnKey(Key key, KeyModifiers modifiers) {
     switch (key) {
         case Key::Return:
             onSubmit.Invoke(text);
-            DeactivateInputField();
             return true;
         case Key::Space:
         case Key::Other:

@@ -16,8 +16,10 @@ enum class ContentType { Standard, Password };
 // selects all of it); a drag or Shift with the arrows, Home and End selects, a double click selects
 // a word; typed or pasted text replaces the selection. The input method's unfinished text shows
 // underlined at the caret until it is committed. The text scrolls sideways inside its label's
-// parent (which masks it) to keep the caret in view. Enter raises onSubmit and ends the edit. A
-// password field shows one '*' per character and never puts its text on the clipboard.
+// parent (which masks it) to keep the caret in view. Enter raises onSubmit; the field keeps the
+// focus unless a handler moves it, so Tab goes on from where the parent was and a refused entry is
+// typed over in place. A password field shows one '*' per character and never puts its text on the
+// clipboard.
 class InputField : public Selectable {
   public:
     static constexpr double DoubleClickSeconds = 0.5;

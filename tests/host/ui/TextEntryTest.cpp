@@ -148,7 +148,10 @@ TEST_F(TextEntryTest, TabGoesToTheNextFieldAndEnterSubmits) {
     InputRouter::TextInput("2");
     UiDriver::PressKey(Key::Return);
     EXPECT_EQ(submitted, (std::vector<std::string>{"pw12"}));
-    EXPECT_FALSE(password.IsFocused());
+    // Still there to type over, and Tab goes on from it rather than from the first control.
+    EXPECT_TRUE(password.IsFocused());
+    UiDriver::PressKey(Key::Tab, kShift);
+    EXPECT_TRUE(email.IsFocused());
 }
 
 }  // namespace
