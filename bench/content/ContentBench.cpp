@@ -22,6 +22,7 @@
 #include "host/util/Random.h"
 #include "common/BasicAuth.h"
 #include "settings/QVSettings.h"
+#include "spelling/CardSpelling.h"
 #include "speech/SpeechShaping.h"
 #include "support/LocalServices.h"
 #include "support/TempDir.h"
@@ -112,14 +113,15 @@ void BM_DealFullSet(benchmark::State& state) {
 BENCHMARK(BM_DealFullSet)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // The app's pattern: completing a set deals the next set's words, and its intro deals them again for
-// the shuffled copy. Counts the deals and the single-word requests that needed a fresh word list.
+// the shuffled copy. Counts the deals, the single-word requests that needed a fresh word list, and the
+// dealt words that spell their phonic with the letters of its card.
 void BM_RefetchRateOfLocalWordContent(benchmark::State& state) {
     BenchHost bench;
     zibbo::testsupport::LocalServices services;
     Quorvel::QVSettings::SetQuorvelURL(services.MakerUrl());
     auto& manager = bench.Manager(services.BaseUrl() + "words/content");
     bench.host.RunUntilReal([] { return ContentManager::contentFetched; }, 20);
-    int deals = 0, dealsRefetching = 0, refetches = 0, missing = 0;
+    int deals = 0, dealsRefetching = 0, refetches = 0, missing = 0, cardSpelled = 0;
     for (auto _ : state) {
         for (int k = 0; k < 7; ++k) {
             auto set = manager.GetSet(static_cast<SetId>(1 << k));
@@ -129,8 +131,9 @@ void BM_RefetchRateOfLocalWordContent(benchmark::State& state) {
                 for (const auto& word : manager.words) before.insert(word.get());
                 int wordsDealt = 0;
                 auto counter = ContentManager::OnNextWord.Subscribe([&](const WordPtr& word, WordRequest) {
-                    ++wordsDealt;
+                    const auto& phonic = record->phonics[static_cast<size_t>(wordsDealt++)];
                     missing += word == nullptr;
+                    cardSpelled += word && CardSpelling::Shows(word->Text(), CardSpelling::Letters(phonic->Name()));
                     bool fresh = false;
                     for (const auto& w : manager.words) fresh |= !before.contains(w.get());
                     if (fresh) {
@@ -152,6 +155,7 @@ void BM_RefetchRateOfLocalWordContent(benchmark::State& state) {
     state.counters["deals_refetching_pct"] = 100.0 * dealsRefetching / deals;
     state.counters["refetches_per_word_pct"] = 100.0 * refetches / (deals * Set::Size);
     state.counters["undealt_words"] = missing;
+    state.counters["card_spelled_pct"] = 100.0 * cardSpelled / (deals * Set::Size);
 }
 BENCHMARK(BM_RefetchRateOfLocalWordContent)->Iterations(100)->Unit(benchmark::kMillisecond);
 

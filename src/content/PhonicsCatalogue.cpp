@@ -1,5 +1,7 @@
 #include "content/PhonicsCatalogue.h"
 
+#include "spelling/CardSpelling.h"
+
 std::vector<Phonic> PhonicsCatalogue::DefaultPhonics() {
     std::vector<Phonic> records;
     for (int k = 0; k < PhonicID::Count; ++k) {
@@ -7,7 +9,7 @@ std::vector<Phonic> PhonicsCatalogue::DefaultPhonics() {
         record.phonicID = PhonicID::At(k);
         record.name = record.phonicID.Name();
         bool secondSound = record.name == "ooo" || record.name == "thh";
-        record.displayedText = secondSound ? record.name.substr(0, 2) : record.name;
+        record.displayedText = std::string(CardSpelling::Letters(record.name));
         record.italicise = secondSound;
         record.phonicAnimation = record.name;
         record.BeforeSave();
