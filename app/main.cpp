@@ -322,8 +322,9 @@ int main(int argc, char** argv) {
 
     host::ServiceProcess services;
     if (!options.HasRemoteAddresses()) {
-        std::vector<std::string> args;
-        if (!options.dataDir.empty()) args = {"--data", options.dataDir + "/services"};
+        // The app's own services: a family made here consents as it is made, as no e-mail could reach it.
+        std::vector<std::string> args = {"--consent", "at-once"};
+        if (!options.dataDir.empty()) args.insert(args.end(), {"--data", options.dataDir + "/services"});
         if (!services.Start(host::Installation::Program("zibbo-services", ZIBBO_SERVICES_BIN).string(), args))
             host::Log::Warning("App: running without services");
     }

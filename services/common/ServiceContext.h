@@ -17,6 +17,10 @@ struct ServiceSettings {
     std::string makerCredential;  // "user:password" as configured for the build
     std::string dataDir;          // where the services keep their SQLite file and caches
     std::string resourceDir;      // the build's generated resources (word list, word pictures)
+    // The app's own services on the device: there is no mailbox, so a new family is taken as
+    // consented at once (the parent creating it on the device is the one consenting). A stand-in
+    // for a real service keeps the consent e-mail.
+    bool consentAtOnce = false;
 };
 
 // What an endpoint module gets when it registers its routes.

@@ -9,7 +9,8 @@ namespace zibbo::services {
 namespace {
 
 // The maker's family account service: account creation, consent e-mails and password reminders.
-// Mail is recorded in the database instead of being sent. Addresses and passwords are never logged.
+// Mail is recorded in the database instead of being sent; as the app's own services a new family
+// consents as it is made. Addresses and passwords are never logged.
 class FamilyEndpoints {
   public:
     explicit FamilyEndpoints(ServiceContext& context) : settings(context.settings), store(context.db) {}
@@ -47,14 +48,16 @@ class FamilyEndpoints {
         if (!RequireFields(request, response, {"username", "password"})) return;
         FamilyDevice device{request.get_param_value("device_name"), request.get_param_value("device_model"),
                             request.get_param_value("device_system")};
-        auto outcome = store.CreateFamily(request.get_param_value("username"), request.get_param_value("password"),
-                                          device, ConsentUrl(request));
+        const std::string email = request.get_param_value("username");
+        const std::string password = request.get_param_value("password");
+        auto outcome = settings.consentAtOnce ? store.CreateConsentedFamily(email, password, device)
+                                              : store.CreateFamily(email, password, device, ConsentUrl(request));
         if (outcome == FamilyStore::Outcome::Exists) {
             SendError(response, 400, "Account with this email address already exists");
             return;
         }
-        // A new family is authorised only once the parent has followed the consent link.
-        SendJson(response, 200, {{"group", {{"authorised", false}}}});
+        // Elsewhere a new family is authorised only once the parent has followed the consent link.
+        SendJson(response, 200, {{"group", {{"authorised", settings.consentAtOnce}}}});
     }
 
     void ResendConsent(const httplib::Request& request, httplib::Response& response) {

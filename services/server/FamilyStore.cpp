@@ -52,13 +52,24 @@ FamilyStore::FamilyStore(ServiceDb& db) : db(db) {
 
 FamilyStore::Outcome FamilyStore::CreateFamily(const std::string& email, const std::string& password,
                                                const FamilyDevice& device, const std::string& consentUrl) {
-    if (!accounts.CreateAccount(AccountKind::Group, email, password, email, email, false)) return Outcome::Exists;
-    db.Query(
-        "INSERT OR REPLACE INTO families (email, device_name, device_model, device_system, consented, created) "
-        "VALUES (?, ?, ?, ?, 0, ?)",
-        {email, device.name, device.model, device.system, Now()});
+    if (!Insert(email, password, device, false)) return Outcome::Exists;
     SendConsentMail(email, consentUrl);
     return Outcome::Ok;
+}
+
+FamilyStore::Outcome FamilyStore::CreateConsentedFamily(const std::string& email, const std::string& password,
+                                                        const FamilyDevice& device) {
+    return Insert(email, password, device, true) ? Outcome::Ok : Outcome::Exists;
+}
+
+bool FamilyStore::Insert(const std::string& email, const std::string& password, const FamilyDevice& device,
+                         bool consented) {
+    if (!accounts.CreateAccount(AccountKind::Group, email, password, email, email, consented)) return false;
+    db.Query(
+        "INSERT OR REPLACE INTO families (email, device_name, device_model, device_system, consented, created) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {email, device.name, device.model, device.system, consented ? 1LL : 0LL, Now()});
+    return true;
 }
 
 FamilyStore::Outcome FamilyStore::ResendConsent(const std::string& email, const std::string& consentUrl) {

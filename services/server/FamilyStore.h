@@ -35,6 +35,8 @@ class FamilyStore {
     // A new family waits for consent: the consent mail carries a link under `consentUrl` + token.
     Outcome CreateFamily(const std::string& email, const std::string& password, const FamilyDevice& device,
                          const std::string& consentUrl);
+    // A new family consented as it is made, with no mail (the app's own services on the device).
+    Outcome CreateConsentedFamily(const std::string& email, const std::string& password, const FamilyDevice& device);
     Outcome ResendConsent(const std::string& email, const std::string& consentUrl);
     Outcome SendPasswordReminder(const std::string& email);
     // Follows a consent link; false for a token that is unknown or already used.
@@ -49,6 +51,8 @@ class FamilyStore {
         bool consented = false;
     };
     bool Find(const std::string& email, Family& family);
+    // False when the address is taken.
+    bool Insert(const std::string& email, const std::string& password, const FamilyDevice& device, bool consented);
     void SendConsentMail(const std::string& email, const std::string& consentUrl);
     void RecordMail(const std::string& kind, const std::string& recipient, const std::string& body);
 

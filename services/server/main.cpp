@@ -19,6 +19,8 @@ constexpr const char* usage =
     "  --resources DIR   the generated resources (default: the installed ones, else the build's)\n"
     "  --tls-cert FILE   PEM certificate; with --tls-key the services answer HTTPS\n"
     "  --tls-key FILE    PEM private key\n"
+    "  --consent KIND    how a new family consents: \"email\" (a consent mail, as a remote service;\n"
+    "                    the default) or \"at-once\" (the app's own services on the device)\n"
     "  --help            show this text\n";
 
 struct Options {
@@ -27,6 +29,7 @@ struct Options {
     std::string resourceDir = host::Installation::ResourceDir().string();
     std::string tlsCert;
     std::string tlsKey;
+    bool consentAtOnce = false;
     bool help = false;
 };
 
@@ -75,6 +78,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.tlsCert = value;
         } else if (arg == "--tls-key") {
             options.tlsKey = value;
+        } else if (arg == "--consent" && (value == "email" || value == "at-once")) {
+            options.consentAtOnce = value == "at-once";
+        } else if (arg == "--consent") {
+            std::cerr << "zibbo-services: --consent is \"email\" or \"at-once\"\n";
+            return false;
         } else {
             std::cerr << "zibbo-services: unknown option " << arg << "\n";
             return false;
@@ -118,6 +126,7 @@ int main(int argc, char** argv) {
     sigset_t signals = StopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    loaded.settings.consentAtOnce = options.consentAtOnce;
     zibbo::services::ZibboServices services(loaded.settings, options.tlsCert, options.tlsKey);
     int port = services.Start("127.0.0.1", options.port);
     if (port == 0) return 1;

@@ -144,10 +144,11 @@ void ModularSplashScreen::CreateGroup() {
     SetStatus(WorkingStatus);
 }
 
-// An authorised family is not signed in at once: the parent goes on from the check-your-e-mail screen.
+// An authorised family is not signed in at once: the parent goes on from the check-your-e-mail
+// screen, or, for an account made on this device, from the screen saying it is ready.
 void ModularSplashScreen::OnGroupCreated() {
     SetStatus("");
-    Enter(checkEmail);
+    Enter(SignInRequests::AccountOnThisDevice() && accountReady ? accountReady : checkEmail);
 }
 
 void ModularSplashScreen::OnConsentEmailSent() {

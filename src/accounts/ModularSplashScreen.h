@@ -28,6 +28,7 @@ class ModularSplashScreen : public host::SingleInstance<ModularSplashScreen> {
     IntObject* createUserAgeObject = nullptr;
     UIState* welcomeState = nullptr;
     UIState* checkEmail = nullptr;
+    UIState* accountReady = nullptr;  // an account made on this device, which needs no e-mail
     UIState* passwordReminderSent = nullptr;
     GameEvent* displayError = nullptr;
     GameEvent* onUsersUpdated = nullptr;

@@ -9,6 +9,7 @@
 #include "host/util/Json.h"
 #include "host/util/Prefs.h"
 #include "host/util/SecureStore.h"
+#include "settings/QVSettings.h"
 #include "ui/SceneLoader.h"
 
 using KrelbyLabs::KYCommunicationsManager;
@@ -16,6 +17,10 @@ using Quorvel::QVCommunicationsManager;
 
 bool SignInRequests::Offline() {
     return host::Network::Reachability() == host::NetworkReachability::NotReachable;
+}
+
+bool SignInRequests::AccountOnThisDevice() {
+    return host::Network::IsLoopbackHost(host::Network::HostOf(Quorvel::QVSettings::QuorvelURL()));
 }
 
 std::string SignInRequests::StoredEmail() {

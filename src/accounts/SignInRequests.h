@@ -27,6 +27,8 @@ class SignInRequests {
     static constexpr const char* AccountNotFoundMessage = "Error: Account not found.";
     static constexpr const char* UnreadableAnswerMessage =
         "Error: the service's answer could not be read. Please try again later.";
+    static constexpr const char* AccountReadyMessage =
+        "Your family account is ready. It is kept on this computer, so no e-mail is needed.";
     static constexpr const char* WaitingForNetworkStatus = "Waiting for an internet connection...";
     static constexpr const char* SigningInStatus = "Signing in...";
 
@@ -35,6 +37,9 @@ class SignInRequests {
 
     // Whether the device has no connectivity at all (the flows wait for it before any request).
     static bool Offline();
+    // Whether the family account lives on this device: the maker's service is the app's own, on
+    // loopback, which takes a new family as consented at once (there is no mailbox to send to).
+    static bool AccountOnThisDevice();
     // The stored address, "" when there is none.
     static std::string StoredEmail();
     static std::optional<std::string> StoredPassword();

@@ -106,6 +106,8 @@ void SplashScreen::OnGroupCreated() {
     SetStatus("");
     ShowAccountPanel(false);
     if (LoginPanelController::instance) LoginPanelController::instance->LoginPanel();
+    // Made on this device, the account needed no e-mail: the parent is told why none comes.
+    if (SignInRequests::AccountOnThisDevice()) notice = SignInRequests::AccountReadyMessage;
     LoginButton();
 }
 
@@ -227,8 +229,8 @@ void SplashScreen::ShowConfirmation(bool shown) {
 
 void SplashScreen::SetStatus(const std::string& text) {
     if (!statusText) return;
-    statusText->text = text;
-    statusText->Object().SetActive(!text.empty());
+    statusText->text = text.empty() ? notice : text;
+    statusText->Object().SetActive(!statusText->text.empty());
 }
 
 void SplashScreen::SetSubmitUsable(bool usable) {

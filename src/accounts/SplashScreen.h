@@ -36,7 +36,7 @@ class SplashScreen : public host::SingleInstance<SplashScreen> {
     host::HostObject* emailConfirmationDialogue = nullptr;
     host::Text* emailConfirmationText = nullptr;
     host::Text* errorText = nullptr;
-    host::Text* statusText = nullptr;            // what the flow is waiting for (optional)
+    host::Text* statusText = nullptr;            // what the flow is waiting for, else its notice (optional)
     SetResetText* resendConfirmation = nullptr;  // flashed when a resent e-mail is on its way (optional)
     host::InputField* emailField = nullptr;
     host::InputField* passwordField = nullptr;
@@ -83,4 +83,5 @@ class SplashScreen : public host::SingleInstance<SplashScreen> {
 
     SignInRequests requests;
     bool signingInByItself = false;  // with the remembered credentials, no parent pressing
+    std::string notice;              // shown on the status line while the flow waits for nothing
 };

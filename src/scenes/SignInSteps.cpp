@@ -38,6 +38,7 @@ host::HostObject& WelcomeScreen(host::HostObject& parent);
 host::HostObject& SignInScreen(host::HostObject& parent);
 host::HostObject& CreateAccountScreen(host::HostObject& parent);
 host::HostObject& CheckEmailScreen(host::HostObject& parent);
+host::HostObject& AccountReadyScreen(host::HostObject& parent);
 host::HostObject& ReminderSentScreen(host::HostObject& parent);
 host::HostObject& NewChildScreen(host::HostObject& parent);
 
@@ -67,6 +68,7 @@ struct Assets {
     UIState signIn{"SignIn", SignInScreen};
     UIState createAccount{"CreateAccount", CreateAccountScreen};
     UIState checkEmail{"CheckEmail", CheckEmailScreen};
+    UIState accountReady{"AccountReady", AccountReadyScreen};
     UIState reminderSent{"PasswordReminderSent", ReminderSentScreen};
     UIState newChild{"NewChild", NewChildScreen, true, false};
 };
@@ -264,6 +266,19 @@ host::HostObject& CheckEmailScreen(host::HostObject& parent) {
     return screen.card;
 }
 
+host::HostObject& AccountReadyScreen(host::HostObject& parent) {
+    Screen screen = MakeScreen(parent, "AccountReadyScreen", 600);
+    Forms::AddText(screen.card, "Heading", "<b>Your family account is ready</b>", 46, 40, 64);
+    Forms::AddText(screen.card, "Message",
+                   "It is kept on this computer by Zibbo's own services, so no e-mail is needed. Next, add "
+                   "your child.",
+                   30, 120, 160);
+    host::Button& next = Forms::AddButton(screen.card, "GoOn", "Go on", Palette::Action, 320);
+    next.onClick.Subscribe([] { Flow().Login(); });
+    AddErrorLine(screen, 440);
+    return screen.card;
+}
+
 host::HostObject& ReminderSentScreen(host::HostObject& parent) {
     Screen screen = MakeScreen(parent, "ReminderSentScreen", 460);
     Forms::AddText(screen.card, "Heading", "<b>Password reminder</b>", 46, 40, 64);
@@ -315,6 +330,7 @@ void SignInSteps::Build(host::HostObject& root) {
     flow.createUserAgeObject = &assets.childAge;
     flow.welcomeState = &assets.welcome;
     flow.checkEmail = &assets.checkEmail;
+    flow.accountReady = &assets.accountReady;
     flow.passwordReminderSent = &assets.reminderSent;
     flow.displayError = &assets.displayError;
     flow.onUsersUpdated = &assets.usersUpdated;

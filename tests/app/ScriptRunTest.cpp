@@ -141,10 +141,10 @@ TEST_F(ScriptRunTest, TheSignInScreensScriptsTypeIntoTheFieldsAndDrawEachScreen)
         std::vector<std::string> pictures;
     };
     const std::vector<Case> cases = {
-        {"signin-panel.script", {}, {"signin-panel", "signin-panel-error", "signin-panel-create", "signin-panel-consent"}},
+        {"signin-panel.script", {}, {"signin-panel", "signin-panel-error", "signin-panel-create", "signin-panel-ready"}},
         {"signin-steps.script",
          {"--sign-in", "steps"},
-         {"signin-steps-welcome", "signin-steps-error", "signin-steps-check-email"}},
+         {"signin-steps-welcome", "signin-steps-error", "signin-steps-ready"}},
     };
     for (const auto& c : cases) {
         const fs::path script = CopyScreensScript(c.script);

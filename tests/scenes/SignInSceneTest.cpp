@@ -33,7 +33,7 @@ void ForgetSecrets() {
 
 }  // namespace
 
-SignInSceneTest::SignInSceneTest() {
+SignInSceneTest::SignInSceneTest(const zibbo::testsupport::LocalServices::Options& options) : services(options) {
     host::Paths::SetDataDir(dir.Path() + "/data");
     host::Paths::SetResourceDir(zibbo::testsupport::BuildResourceDir());
     host::Prefs::Reload();

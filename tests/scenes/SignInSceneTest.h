@@ -26,7 +26,8 @@ class SignInSceneTest : public ::testing::Test {
     static constexpr const char* Parent = "parent.family@example.org";
     static constexpr const char* Password = "Daisy-chain-42";
 
-    SignInSceneTest();
+    // The services stand in for remote ones (a consent mail) unless the options say otherwise.
+    explicit SignInSceneTest(const zibbo::testsupport::LocalServices::Options& options = {});
     ~SignInSceneTest() override;
 
     // A family at the services; a consented one with its children in the assessment service's group.

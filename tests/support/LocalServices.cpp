@@ -20,7 +20,7 @@ std::string BuildResourceDir() {
 LocalServices::LocalServices() : LocalServices(Options{}) {}
 
 LocalServices::LocalServices(const Options& options)
-    : services(LoadSettings(dataDir.Path()), options.tlsCertFile, options.tlsKeyFile) {
+    : services(LoadSettings(dataDir.Path(), options), options.tlsCertFile, options.tlsKeyFile) {
     Start();
 }
 
@@ -59,9 +59,10 @@ void LocalServices::Resume() {
     EXPECT_EQ(services.Start("127.0.0.1", stoppedPort), stoppedPort) << "the port was taken meanwhile (see the log)";
 }
 
-services::ServiceSettings LocalServices::LoadSettings(const std::string& dataDir) {
+services::ServiceSettings LocalServices::LoadSettings(const std::string& dataDir, const Options& options) {
     auto loaded = services::LoadServiceSettings(BuildResourceDir(), dataDir);
     EXPECT_TRUE(loaded.ok) << loaded.message;
+    loaded.settings.consentAtOnce = options.consentAtOnce;
     return loaded.settings;
 }
 

@@ -20,6 +20,7 @@ class LocalServices {
     struct Options {
         std::string tlsCertFile;  // both PEM files set: the services answer HTTPS
         std::string tlsKeyFile;
+        bool consentAtOnce = false;  // as the app's own services; else a consent mail, as a remote service
     };
 
     LocalServices();
@@ -47,7 +48,7 @@ class LocalServices {
     void Resume();
 
   private:
-    static services::ServiceSettings LoadSettings(const std::string& dataDir);
+    static services::ServiceSettings LoadSettings(const std::string& dataDir, const Options& options);
     void Start();
 
     TempDir dataDir{"zibbo-services"};
