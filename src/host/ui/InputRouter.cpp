@@ -6,6 +6,7 @@
 
 #include "host/core/GameClock.h"
 #include "host/core/HostObject.h"
+#include "host/core/HostScoped.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Graphic.h"
 #include "host/ui/GraphicRaycaster.h"
@@ -20,6 +21,10 @@ namespace {
 
 constexpr int kMouse = 0;
 constexpr float kDragMillimetres = 2;
+
+// Keys and pointers are remembered by frame number, which starts again with each run: a key pressed
+// in one run must not be down in the next.
+const unsigned long kReset = HostScoped::Register([] { InputRouter::Reset(); });
 
 template <typename T>
 T* NearestAbove(Graphic* hit) {
