@@ -256,16 +256,21 @@ std::optional<double> KYCommunicationsManager::EarliestRetry() const {
 SubmissionResult KYCommunicationsManager::ResultFor(const QueueEntry& entry) {
     SubmissionResult result;
     result.uploadId = entry.uploadId;
+    result.userName = entry.userName;
     result.subjects = entry.subjects;
     result.type = entry.type;
     return result;
 }
 
-// Marked before it is raised, so a handler that adds an entry cannot bring a second answer.
+// Marked before it is raised, so a handler that adds an entry cannot bring a second answer. A score
+// that comes after the first answer (a retry, an entry of an earlier run) is raised as late.
 void KYCommunicationsManager::Answer(Item& item, const SubmissionResult& result) {
-    if (item.answered) return;
-    item.answered = true;
-    RaiseIfHeard(OnUploadComplete, result);
+    if (!item.answered) {
+        item.answered = true;
+        RaiseIfHeard(OnUploadComplete, result);
+    } else if (result.success) {
+        RaiseIfHeard(OnLateResult, result);
+    }
 }
 
 void KYCommunicationsManager::RaiseLateAnswers() {

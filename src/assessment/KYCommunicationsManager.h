@@ -57,6 +57,9 @@ class KYCommunicationsManager : public host::SingleInstance<KYCommunicationsMana
     static void SetLimits(Limits limits);
 
     static inline ResultDelegate OnUploadComplete;
+    // A scored answer to an entry that was answered before (it failed and was kept, or was queued
+    // in an earlier run): nobody waits for it, but it belongs in the child's scores.
+    static inline ResultDelegate OnLateResult;
     static inline StringDelegate OnLoginComplete;
     static inline BlankDelegate OnLoginNotConsented;
     static inline StringDelegate OnGroupCreated;

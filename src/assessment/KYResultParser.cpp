@@ -13,7 +13,8 @@ void KYResultParser::ParseResult(const nlohmann::json& answer, SubmissionResult&
 }
 
 ResultEntry KYResultParser::ParseCategory(const nlohmann::json& item) {
-    ResultEntry entry{Text(item, "category"), Number(item, "hypothesis_score"), Text(item, "target_transcription"), {}};
+    ResultEntry entry{Text(item, "category"), Number(item, "hypothesis_score"), Text(item, "target_transcription"), {},
+                      Text(item, "failure_reason")};
     for (const auto& word : Array(item, "word_breakdown")) entry.wordBreakdown.push_back(ParseWord(word));
     return entry;
 }

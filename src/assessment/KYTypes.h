@@ -46,6 +46,9 @@ struct ResultEntry {
     float score = 0;
     std::string transcription;
     std::vector<WordEntry> wordBreakdown;
+    // Why the clip scored as it did, where the service can tell ("no_speech", "noise",
+    // "other_speech"); empty when it scored normally or the service does not say.
+    std::string failureReason;
 };
 
 // The scored answer to one submission or result query.
@@ -55,6 +58,7 @@ struct SubmissionResult {
     std::string error;
     std::string rawResponse;
     int32_t uploadId = 0;
+    std::string userName;  // the child whose recording it is
     std::string resultId;
     std::string audioUrl;
     SampleType type = SampleType::Undefined;

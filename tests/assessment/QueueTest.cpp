@@ -452,6 +452,72 @@ TEST_F(QueueTest, AnswerWithoutUrlOrResultsIsASuccessWithNoCategories) {
     EXPECT_TRUE(got[0].categories.empty());
 }
 
+// The service may say why a clip scored nothing; a reason it does not give (or gives as something
+// other than text) is unknown.
+TEST_F(QueueTest, EachCategoryKeepsTheReasonTheServiceGaveForItsScore) {
+    comm_test::ScriptedServer server([](const auto&, httplib::Response& response) {
+        response.set_content(nlohmann::json{{"result_id", "r"},
+                                            {"results",
+                                             {{{"category", "cat"}, {"hypothesis_score", 0}, {"failure_reason", "no_speech"}},
+                                              {{"category", "dog"}, {"hypothesis_score", 0}, {"failure_reason", "noise"}},
+                                              {{"category", "hat"}, {"hypothesis_score", 91}}}}}
+                                 .dump(),
+                             "application/json");
+    });
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    auto& got = CollectResults();
+    KYCommunicationsManager::AddToQueue(Entry(WriteClip("quiet"), "cat"));
+    ASSERT_TRUE(RunUntilResults(1));
+    ASSERT_EQ(got[0].categories.size(), 3u);
+    EXPECT_EQ(got[0].categories[0].failureReason, "no_speech");
+    EXPECT_EQ(got[0].categories[1].failureReason, "noise");
+    EXPECT_EQ(got[0].categories[2].failureReason, "");
+    EXPECT_FLOAT_EQ(got[0].categories[2].score, 91);
+}
+
+// A recording whose first answer was a failure is scored once the service is back: the score comes
+// as a late result (its caller took the failure and went on), for the child who made it; so does
+// the score of an entry queued before a restart.
+TEST_F(QueueTest, AScoreAfterAFailureOrARestartComesAsALateResultForItsChild) {
+    std::atomic<int> status = 503;
+    comm_test::ScriptedServer server([&](const httplib::Request& request, httplib::Response& response) {
+        response.status = status;
+        if (status == 200) ScoreFirstCategory(request, response);
+    });
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    auto& got = CollectResults();
+    std::vector<SubmissionResult> late;
+    auto listenLate = [&] {
+        return KYCommunicationsManager::OnLateResult.Listen([&](SubmissionResult result) { late.push_back(result); });
+    };
+    auto lateListener = listenLate();
+    const int32_t kept = KYCommunicationsManager::AddToQueue(Entry(WriteClip("kept"), "cat"));
+    ASSERT_TRUE(RunUntilResults(1));
+    EXPECT_EQ(got[0].responseCode, 503);
+    EXPECT_EQ(got[0].userName, "Anna");
+    status = 200;
+    KYCommunicationsManager::RetryUploadsNow();
+    ASSERT_TRUE(host.RunUntilReal([&] { return !late.empty(); }, 20));
+    EXPECT_EQ(got.size(), 1u) << "the caller had its one answer";
+    EXPECT_EQ(late[0].uploadId, kept);
+    EXPECT_EQ(late[0].userName, "Anna");
+    ASSERT_EQ(late[0].categories.size(), 1u);
+    EXPECT_FLOAT_EQ(late[0].categories[0].score, 83);
+
+    status = 503;
+    const int32_t restored = KYCommunicationsManager::AddToQueue(Entry(WriteClip("restored"), "dog"));
+    ASSERT_TRUE(RunUntilResults(2));
+    Restart();
+    late.clear();
+    lateListener = listenLate();
+    status = 200;
+    KYCommunicationsManager::SetTokenResolver([](const std::string&) { return "child-token-0123456789"; });
+    KYCommunicationsManager::Instance();
+    ASSERT_TRUE(host.RunUntilReal([&] { return !late.empty(); }, 20));
+    EXPECT_EQ(late[0].uploadId, restored);
+    EXPECT_EQ(late[0].subjects, std::vector<std::string>{"dog"});
+}
+
 TEST_F(QueueTest, UnreadableFileIsAnsweredAsFailedAndLeavesTheQueue) {
     comm_test::ScriptedServer server(ScoreFirstCategory);
     KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
