@@ -37,6 +37,18 @@ void ParentGateManager::Open() {
     if (graphicRaycaster) graphicRaycaster->SetEnabled(true);
 }
 
+void ParentGateManager::Ask(host::Subscription& answer, std::function<void(bool)> then, const std::string& who) {
+    if (!instance) {
+        host::Log::Warning(who + ": no parent gate in this scene; nothing opens");
+        return;
+    }
+    answer = OnParentGateComplete.Listen([&answer, then = std::move(then)](bool passed) {
+        answer.Reset();
+        then(passed);
+    });
+    instance->Open();
+}
+
 bool ParentGateManager::IsOpen() const {
     return clockHold.IsHeld();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include "host/core/ClockHold.h"
 #include "host/core/HostEvent.h"
 #include "host/core/SingleInstance.h"
+#include "host/core/Subscription.h"
 
 namespace host {
 class GraphicRaycaster;
@@ -34,6 +37,9 @@ class ParentGateManager : public host::SingleInstance<ParentGateManager> {
     std::array<int, Digits> yob{};
 
     void Open();
+    // Opens the gate (when there is one; otherwise `who` says in the log that nothing opens) with
+    // `then` waiting for its answer in `answer`, which ends after that one answer.
+    static void Ask(host::Subscription& answer, std::function<void(bool passed)> then, const std::string& who);
     // A number pad key, 0 to 9; the fourth digit checks the entry at once.
     void SetNumber(int digit);
     // Takes back the last digit entered.

@@ -142,18 +142,14 @@ bool TitleScreen::CloseFirstOpenPanel() {
 }
 
 void TitleScreen::ThroughParentGate(std::function<void()> action) {
-    ParentGateManager* gate = ParentGateManager::instance;
-    if (!gate) {
-        host::Log::Warning("Title: no parent gate; the adults' panel stays closed");
-        return;
-    }
-    gateAnswer = ParentGateManager::OnParentGateComplete.Listen([this, action = std::move(action)](bool passed) {
-        gateAnswer.Reset();
-        if (passed) {
-            action();
-        } else {
-            VOManager::PlayVO(FailedGateLine);
-        }
-    });
-    gate->Open();
+    ParentGateManager::Ask(
+        gateAnswer,
+        [action = std::move(action)](bool passed) {
+            if (passed) {
+                action();
+            } else {
+                VOManager::PlayVO(FailedGateLine);
+            }
+        },
+        "Title");
 }
