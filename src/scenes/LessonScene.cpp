@@ -17,9 +17,13 @@
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiFactory.h"
+#include "lesson/phonics/LeaveLesson.h"
 #include "lesson/phonics/PhonicsScene.h"
+#include "lesson/phonics/RecordingLevel.h"
 #include "scenes/MascotStage.h"
+#include "scenes/MicrophonePanel.h"
 #include "scenes/NetworkPanel.h"
+#include "scenes/ParentGatePanel.h"
 #include "scenes/PersistentManagers.h"
 #include "scenes/SceneArt.h"
 #include "ui/Palette.h"
@@ -40,6 +44,7 @@ constexpr host::Vec2 kButtonsAt{440, -110};
 constexpr float kRecordSize = 330;
 constexpr float kNextSize = 240;
 constexpr float kReplaySize = 150;
+constexpr float kHomeSize = 110;
 
 host::HostObject& Place(host::HostObject& object, host::Vec2 at, host::Vec2 size) {
     object.GetComponent<host::RectTransform>()->Anchor({0.5f, 0.5f}, at, size);
@@ -110,10 +115,21 @@ void AddWordCard(host::HostObject& board, PhonicsScene& lesson) {
     lesson.imageAnimator = &AddAnimator(card.Object(), "WordCard");
 }
 
+// While held a warm ring round it swells with the voice.
+void AddRecordingLevel(host::HostObject& button, PhonicsScene& lesson) {
+    host::Image& ring = SceneArt::AddPicture(button, "Level", "ring", kFolder);
+    ring.color = Palette::Warm.WithAlpha(0);
+    Place(ring.Object(), {0, 0}, {kRecordSize * 1.1f, kRecordSize * 1.1f});
+    auto& level = button.AddComponent<RecordingLevel>();
+    level.lesson = &lesson;
+    level.ring = &ring;
+}
+
 // Held while the child speaks: it pulses to invite a press and looks pressed while held.
 void AddRecordButton(host::HostObject& board, PhonicsScene& lesson) {
     host::HostObject& button =
         Place(host::UiFactory::CreateEmpty(board, "RecordButton"), kButtonsAt, {kRecordSize, kRecordSize});
+    AddRecordingLevel(button, lesson);
     host::Image& halo = SceneArt::AddPicture(button, "Halo", "circle");
     halo.color = Palette::Action.WithAlpha(0);
     Place(halo.Object(), {0, 0}, {kRecordSize * 1.2f, kRecordSize * 1.2f});
@@ -140,6 +156,16 @@ void AddNextButton(host::HostObject& board, PhonicsScene& lesson) {
     next.onClick.Subscribe([&lesson] { lesson.SetProceed(true); });
     lesson.nextButton = &next;
     next.Object().SetActive(false);  // shown once the phonic has been heard
+}
+
+// The grown-ups' way out, small and quiet in the top corner above Zibbo, through the parent gate.
+void AddHomeButton(host::HostObject& root, PhonicsScene& lesson) {
+    host::Button& home = SceneArt::AddRoundButton(root, "Home", "home", Palette::Sunny, kHomeSize);
+    home.Object().GetComponent<host::RectTransform>()->Anchor({0, 1}, {kHomeSize * 0.75f, -kHomeSize * 0.75f},
+                                                              {kHomeSize, kHomeSize});
+    auto& leave = root.AddComponent<LeaveLesson>();
+    leave.lesson = &lesson;
+    home.onClick.Subscribe([&leave] { leave.HomeButton(); });
 }
 
 void AddSounds(host::HostObject& root, PhonicsScene& lesson) {
@@ -173,6 +199,7 @@ void LessonScene::Build() {
     host::HostObject& right = SceneArt::AddColumn(root, "LessonArea", kZibboShare, 1);
     AddBoard(SceneArt::AddBox(right, "Board", {0.5f, 0.5f}, kBoardSize), lesson);
 
+    AddHomeButton(root, lesson);
     AddSounds(root, lesson);
     auto& camera = root.AddComponent<KrelbyLabs::DeveloperTools::AskPermission>();
     camera.permissionRequired = KrelbyLabs::DeveloperTools::PermissionType::Camera;
@@ -180,4 +207,6 @@ void LessonScene::Build() {
     // A miss is never shown as wrong: the retry colour is the calm blue of the buttons.
     lesson.scoreBackgroundColour = {Palette::Action, Palette::Pass, Palette::Warm};
     NetworkPanel::Create();
+    lesson.microphonePanel = &MicrophonePanel::Create();
+    ParentGatePanel::Create();
 }

@@ -7,6 +7,7 @@
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/UiFactory.h"
+#include "lesson/phonics/LateScores.h"
 #include "lesson/voice/VOManager.h"
 #include "scenes/PromotionOverlays.h"
 #include "ui/SceneLoader.h"
@@ -31,5 +32,6 @@ void PersistentManagers::Ensure() {
     if (!ContentManager::HasInstance()) host::HostObject::Create("ContentManager").AddComponent<ContentManager>();
     UserManager::Instance();
     VOManager::Instance();
+    LateScores::Instance();
     PromotionOverlays::Create();
 }

@@ -93,6 +93,7 @@ TEST(PackagedAssetsTest, EveryVoiceOverTheScenesPlayIsPackaged) {
                            "oh dear Zibbo didnt hear you ask an adult for help",
                            "lets try that again",
                            "we can try that again later",
+                           "Zibbo will listen to that one later",
                            "good job",
                            "great work",
                            "well done",

@@ -215,8 +215,9 @@ TEST_F(JourneyTest, ANewFamilySignsUpPlaysASetAndFindsItAllAfterARestart) {
 }
 
 // The services go down after three words and come back on their address after the set: the lesson
-// goes on (the words are missed, nothing holds the app), every recording is kept on disk, in the
-// profile and in the upload queue, across a restart too, and the queue empties once they are back.
+// goes on (the words wait to be scored, nothing holds the app), every recording is kept on disk, in
+// the profile and in the upload queue, across a restart too, and once they are back the queue
+// empties and the waiting words' scores reach the child's.
 TEST_F(JourneyTest, WithTheServicesDownHalfwayTheSetGoesOnAndItsRecordingsWaitForThem) {
     Restart(TitleScene::Name);
     PlayFromTheTitle();
@@ -226,7 +227,7 @@ TEST_F(JourneyTest, WithTheServicesDownHalfwayTheSetGoesOnAndItsRecordingsWaitFo
 
     services->Stop();
     while (Lesson() && Lesson()->PhonicIndex() < Set::Size && !HasFailure()) {
-        EXPECT_EQ(PlayPhonic().back(), Outcome::MovedOn) << "an unanswered word moves on after its retry";
+        EXPECT_EQ(PlayPhonic(), std::vector<Outcome>{Outcome::MovedOn}) << "an unanswered word moves on";
         EXPECT_FALSE(UiDriver::IsVisible("NetworkCanvas/NoNetwork")) << "the route to the services is up";
         EXPECT_EQ(host::GameClock::TimeScale(), 1.0);
     }
@@ -239,8 +240,11 @@ TEST_F(JourneyTest, WithTheServicesDownHalfwayTheSetGoesOnAndItsRecordingsWaitFo
 
     Restart(TitleScene::Name);
     ASSERT_EQ(Queue().size(), waiting.size()) << "the queue is kept across a restart";
+    const int scoreBefore = UserManager::CurrentUser()->TotalScore();
     services->Resume();
     ASSERT_TRUE(host.RunUntilReal([] { return Queue().empty(); }, 120)) << Queue().size() << " still queued";
+    host.RunFrames(2);
+    EXPECT_GT(UserManager::CurrentUser()->TotalScore(), scoreBefore) << "the waiting words were scored";
     for (const auto& entry : waiting) {
         if (entry.deleteFileAfterUpload) {
             EXPECT_FALSE(fs::exists(host::Paths::ResolveInDataDir(entry.path))) << "sent and removed: " << entry.path;

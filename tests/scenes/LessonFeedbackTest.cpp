@@ -6,6 +6,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct ScoreCase {
     const char* name;
     float score;
@@ -50,48 +52,110 @@ struct FailureCase {
     const char* name;
     int status;  // 0: nothing listens
     const char* body;
+    bool keptForLater;  // the service may score it once it answers
 };
 
 class FailedUploads : public LessonTest, public ::testing::WithParamInterface<FailureCase> {};
 
-// No score is a miss without points: Zibbo asks for another go and gives the word again, and the
-// second one moves on. The child never waits in silence.
-TEST_P(FailedUploads, AreAMissThenTheLessonMovesOn) {
+// No score is not the child's miss: Zibbo says he will listen later and the lesson goes on at once,
+// with no points, no retry and the word's colour left alone; a clip the service could not take
+// waits in the queue to be scored.
+TEST_P(FailedUploads, AreNotTheChildsMissAndTheLessonGoesOn) {
     FakeAssessment fake;
     fake.Answer(GetParam().status, GetParam().body);
     UseAssessmentService(GetParam().status == 0 ? "http://127.0.0.1:1/v1/" : fake.Url());
+    PhonicsScene& lesson = StartLesson();
+    PressNext();
+    WaitUntilArmed();
+    const host::Color colour = lesson.wordLabel->color;
+    Say(CurrentWordClip());
+    ASSERT_EQ(AwaitFeedback(), Outcome::MovedOn);
+    EXPECT_EQ(journal->Count(std::string("Audio/VO/") + PhonicsScene::ScoreLaterLine), 1u);
+    EXPECT_EQ(journal->Count("Audio/VO/lets try that again"), 0u);
+    EXPECT_EQ(journal->Count("word"), 1u) << "no replay for a retry";
+    EXPECT_EQ(lesson.wordLabel->color, colour);
+    EXPECT_EQ(UserManager::CurrentUser()->TotalScore(), 0);
+    const auto queue = KrelbyLabs::KYCommunicationsManager::Instance().Queue();
+    ASSERT_EQ(queue.size(), GetParam().keptForLater ? 1u : 0u);
+    if (GetParam().keptForLater) {
+        EXPECT_TRUE(fs::exists(host::Paths::ResolveInDataDir(queue[0].path)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FailedUploads,
+    ::testing::Values(FailureCase{"NoAnswer", 0, "", true},
+                      FailureCase{"ServerError", 500, "{\"error\":\"down\"}", true},
+                      FailureCase{"NoCategoryScore", 200, "{\"result_id\":\"r\",\"results\":[]}", false},
+                      FailureCase{"NotJson", 200, "<html>", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The clip the service could not score in its turn is scored once it is back: the points go to the
+// child's saved score and the lesson's counter shows them.
+TEST_F(LessonTest, AClipScoredAfterItsTurnCountsForTheChild) {
+    FakeAssessment fake;
+    fake.Answer(503, "");
+    UseAssessmentService(fake.Url());
+    PhonicsScene& lesson = StartLesson();
+    PressNext();
+    WaitUntilArmed();
+    Say(CurrentWordClip());
+    ASSERT_EQ(AwaitFeedback(), Outcome::MovedOn);
+    EXPECT_EQ(UserManager::CurrentUser()->TotalScore(), 0);
+    fake.Score(90);
+    KrelbyLabs::KYCommunicationsManager::RetryUploadsNow();
+    ASSERT_TRUE(host.RunUntilReal([] { return KrelbyLabs::KYCommunicationsManager::Instance().Queue().empty(); }, 20));
+    host.RunFrames(2);
+    EXPECT_EQ(UserManager::CurrentUser()->TotalScore(), 3);
+    EXPECT_EQ(StoredProfile().at("totalScore"), "3");
+    EXPECT_EQ(lesson.scoreText->text, "3");
+    EXPECT_EQ(fake.Uploads(), 2);
+}
+
+struct VoicelessCase {
+    const char* name;
+    const char* reason;  // "" when the service gives none
+    const char* line;
+};
+
+class Voiceless : public LessonTest, public ::testing::WithParamInterface<VoicelessCase> {};
+
+// A clip the service heard no voice in (silence, a cough) brings the silence prompt, not "lets try
+// that again"; speech that is not the word, or a miss the service does not explain, is a miss.
+TEST_P(Voiceless, ClipsBringTheSilencePromptBeforeTheRetry) {
+    FakeAssessment fake;
+    nlohmann::json category{{"category", "word"}, {"hypothesis_score", 0}};
+    if (*GetParam().reason) category["failure_reason"] = GetParam().reason;
+    fake.Answer(200, nlohmann::json{{"result_id", "r"}, {"results", {category}}}.dump());
+    UseAssessmentService(fake.Url());
     StartLesson();
     PressNext();
     WaitUntilArmed();
     Say(CurrentWordClip());
     ASSERT_EQ(AwaitFeedback(), Outcome::Retry);
-    EXPECT_EQ(journal->Count("Audio/VO/lets try that again"), 1u);
-    const size_t wordsHeard = journal->Count("word");
-    Say(CurrentWordClip());
-    EXPECT_EQ(AwaitFeedback(), Outcome::MovedOn);
-    EXPECT_EQ(journal->Count("Audio/VO/we can try that again later"), 1u);
-    EXPECT_EQ(wordsHeard, 2u) << "the word, then its replay before the second go";
-    EXPECT_EQ(UserManager::CurrentUser()->TotalScore(), 0);
+    const auto lines = journal->Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), GetParam().line), 1) << GetParam().line;
+    EXPECT_EQ(journal->Count("word"), 2u) << "the word again after the line";
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, FailedUploads,
-                         ::testing::Values(FailureCase{"NoAnswer", 0, ""},
-                                           FailureCase{"ServerError", 500, "{\"error\":\"down\"}"},
-                                           FailureCase{"NoCategoryScore", 200, "{\"result_id\":\"r\",\"results\":[]}"},
-                                           FailureCase{"NotJson", 200, "<html>"}),
+INSTANTIATE_TEST_SUITE_P(Reasons, Voiceless,
+                         ::testing::Values(VoicelessCase{"NoSpeech", "no_speech", "oops Zibbo didnt hear you try again"},
+                                           VoicelessCase{"Noise", "noise", "oops Zibbo didnt hear you try again"},
+                                           VoicelessCase{"OtherSpeech", "other_speech", "lets try that again"},
+                                           VoicelessCase{"NoReason", "", "lets try that again"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The services stop after the first word: the word comes from the packaged clip, the uploads fail
-// and each word moves on after its retry, and the set still ends in the reward game.
+// The services stop after the first word: the word comes from the packaged clip, each word after
+// it waits to be scored and the lesson goes on, and the set still ends in the reward game.
 TEST_F(LessonTest, AServiceThatStopsMidLessonLeavesTheLessonGoingOn) {
     StartLesson();
     ASSERT_EQ(PlayPhonic(), std::vector<Outcome>{Outcome::MovedOn});
     services.reset();
     for (int i = 1; i < 6 && !HasFailure(); ++i) {
-        EXPECT_EQ(PlayPhonic(), (std::vector<Outcome>{Outcome::Retry, Outcome::MovedOn})) << i;
+        EXPECT_EQ(PlayPhonic(), std::vector<Outcome>{Outcome::MovedOn}) << i;
     }
     EXPECT_TRUE(RunUntilScene("FunnyFaces", 60));
-    EXPECT_GE(journal->Count("Audio/VO/we can try that again later"), 5u);
+    EXPECT_EQ(journal->Count(std::string("Audio/VO/") + PhonicsScene::ScoreLaterLine), 5u);
     EXPECT_EQ(journal->Count("word"), 1u) << "only the first word was synthesised";
 }
 

@@ -170,8 +170,9 @@ TEST_F(LessonTest, TheTurnTakesTheAnswerToItsOwnUpload) {
     EXPECT_EQ(journal->Count("Audio/VO/lets try that again"), 0u);
 }
 
-// A child who leaves while the score is on its way: the answer never reaches the departed lesson.
-TEST_F(LessonTest, AnAnswerAfterTheChildLeftIsIgnored) {
+// A child who leaves while the score is on its way: the answer never reaches the departed lesson,
+// and its points still go to the child's saved score.
+TEST_F(LessonTest, AnAnswerAfterTheChildLeftGoesToTheChildsScore) {
     FakeAssessment fake;
     fake.Handle([&fake](const httplib::Request&, httplib::Response&) { fake.Stall(std::chrono::milliseconds(800)); });
     fake.Score(95);
@@ -184,7 +185,8 @@ TEST_F(LessonTest, AnAnswerAfterTheChildLeftIsIgnored) {
     Load("Title");
     ASSERT_TRUE(host.RunUntilReal([&] { return KrelbyLabs::KYCommunicationsManager::Instance().Queue().empty(); }, 10));
     host.RunSeconds(3);
-    EXPECT_EQ(UserManager::CurrentUser()->TotalScore(), 0);
+    EXPECT_EQ(UserManager::CurrentUser()->TotalScore(), 3);
+    EXPECT_EQ(StoredProfile().at("totalScore"), "3");
     EXPECT_EQ(fake.Uploads(), 1);
 }
 

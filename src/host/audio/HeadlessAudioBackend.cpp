@@ -66,6 +66,7 @@ bool HeadlessAudioBackend::OpenCapture(const std::string& device, int frequency,
 void HeadlessAudioBackend::TakeCaptured(std::vector<float>& out) {
     out.swap(captured);
     captured.clear();
+    if (!captureDelivers) out.clear();
 }
 
 void HeadlessAudioBackend::Speak(const std::vector<float>& mono, int rate) {

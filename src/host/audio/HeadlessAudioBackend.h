@@ -31,6 +31,8 @@ class HeadlessAudioBackend : public AudioBackend {
     double PendingSpeechSeconds() const;
     void SetCaptureDevices(std::vector<std::string> names) { devices = std::move(names); }
     void SetCaptureAllowed(bool allowed) { captureAllowed = allowed; }
+    // A device that opens but never delivers a sample (a suspended or broken source).
+    void SetCaptureDelivers(bool delivers) { captureDelivers = delivers; }
     bool IsCapturing() const { return captureRate > 0; }
 
     // Rendered output, interleaved: at least the newest outputKeepSeconds, at most twice that.
@@ -52,6 +54,7 @@ class HeadlessAudioBackend : public AudioBackend {
 
     std::vector<std::string> devices{"Headless Microphone"};
     bool captureAllowed = true;
+    bool captureDelivers = true;
     int captureRate = 0;  // 0 while no capture is open
     double captureCarry = 0;
     std::vector<float> captured;

@@ -31,9 +31,11 @@
 #include "host/util/Prefs.h"
 #include "lesson/PhonicLabel.h"
 #include "lesson/intro/PhonicsIntro.h"
+#include "lesson/phonics/LateScores.h"
 #include "lesson/phonics/SynthesisedWord.h"
 #include "lesson/voice/VOManager.h"
 #include "lesson/voice/ZibboAnimationManager.h"
+#include "lesson/widgets/OpenURL.h"
 #include "ui/SceneLoader.h"
 
 using KrelbyLabs::KYCommunicationsManager;
@@ -76,6 +78,15 @@ PhonicsScene::Feedback PhonicsScene::Grade(float score, float passScore, float h
     return Feedback::Miss;
 }
 
+PhonicsScene::Feedback PhonicsScene::FeedbackOf(const SubmissionResult& result, float passScore, float hiScore) {
+    if (result.responseCode != 200 || !result.success || result.categories.empty()) return Feedback::Unscored;
+    const auto& first = result.categories.front();
+    const Feedback graded = Grade(first.score, passScore, hiScore);
+    // A clip with no voice in it (silence, a cough) was not a try at the word.
+    const bool voiceless = first.failureReason == "no_speech" || first.failureReason == "noise";
+    return graded == Feedback::Miss && voiceless ? Feedback::Unheard : graded;
+}
+
 // ---- Driver -------------------------------------------------------------------------------------
 
 void PhonicsScene::OnStart() {
@@ -83,13 +94,17 @@ void PhonicsScene::OnStart() {
     originalPhonicLabelColor = phonicLabel->color;
     originalWordLabelColor = wordLabel->color;
     wordFontSize = wordLabel->fontSize;
-    if (auto user = UserManager::CurrentUser()) scoreText->text = std::to_string(user->TotalScore());
-    StartRoutine(_Start());
+    ShowTotalScore();
+    // An earlier recording scored only now counts too.
+    lateScores = LateScores::OnScoreAdded.Listen([this](int) { ShowTotalScore(); });
+    lesson = StartRoutine(_Start());
 }
 
-// A capture left running would keep the next scene's recording from starting.
+// A capture left running would keep the next scene's recording from starting. A score still on its
+// way goes to the child's total when it comes.
 void PhonicsScene::OnDestroy() {
     if (KYRecorder::IsRecording()) KYRecorder::StopRecording(0);
+    if (uploadListener.IsSubscribed()) LateScores::Await(awaitedUpload);
 }
 
 void PhonicsScene::FindProgressLabels() {
@@ -164,8 +179,12 @@ host::Routine PhonicsScene::_PhonicsLoop() {
         // From here on the microphone runs, so the clip can hold what was said just before the press.
         StartMicrophone();
         co_await host::WaitSeconds{0.5};
-        ArmRecordButton();
-        co_await host::WaitUntil{[this] { return proceed; }};
+        if (MicrophoneHeard()) {
+            ArmRecordButton();
+            co_await host::WaitUntil{[this] { return proceed; }};
+        } else {
+            co_await _NoMicrophone();
+        }
 
         recordButton->Object().SetActive(false);
         imageAnimator->SetBool("Show", false);
@@ -187,6 +206,13 @@ void PhonicsScene::ShowPhonic() {
 }
 
 void PhonicsScene::ShowWord() {
+    // Next may come in the middle of a replay: the phonic is not said over the word, nor the card
+    // brought in under the close-up.
+    if (!phonicReplay.IsDone()) {
+        StopRoutine(phonicReplay);
+        cameraAnimator->SetTrigger("Zoom Out");
+        ZibboAnimationManager::StopSpeaking();
+    }
     nextButton->Object().SetActive(false);
     phonicAnimator->SetBool("Show", false);
     // The phonic card is put away with its replay button.
@@ -218,7 +244,7 @@ void PhonicsScene::MarkProgress(size_t index, const std::shared_ptr<host::Pictur
 }
 
 void PhonicsScene::PhonicPlayback() {
-    StartRoutine(_PhonicPlayback());
+    phonicReplay = StartRoutine(_PhonicPlayback());
 }
 
 host::Routine PhonicsScene::_PhonicPlayback() {
@@ -271,6 +297,23 @@ host::Routine PhonicsScene::_RewardGame() {
     FadeTo(granted ? FacesScene : NoisesScene);
 }
 
+void PhonicsScene::Leave() {
+    StartRoutine(_Leave());
+}
+
+// The lesson stops where it is; a clip being held or saved is kept, and everything before it was
+// saved as it came. A score still on its way is the late scores' (OnDestroy).
+host::Routine PhonicsScene::_Leave() {
+    StopRoutine(lesson);
+    StopPrompts();
+    recordButton->SetInteractable(false);
+    // A hold long enough to count is kept; a shorter one ends without its help.
+    if (isRecording && HeldLongEnough()) StopRecording();
+    leaving = true;
+    co_await host::WaitWhile{[this] { return savingClip; }};
+    FadeTo(PhonicsIntro::TitleScene);
+}
+
 // ---- Word playback ------------------------------------------------------------------------------
 
 host::Routine PhonicsScene::PlayCurrentWordAudioClip() {
@@ -319,6 +362,27 @@ void PhonicsScene::StartMicrophone() {
     KYRecorder::StartRecording(true, 0);
 }
 
+bool PhonicsScene::MicrophoneHeard() {
+    return KYRecorder::RecordingAllowed() && KYRecorder::IsRecording() && KYRecorder::CurrentSample() > 0;
+}
+
+// Nothing can be recorded: the grown-ups are told once a lesson, and Next is the way on.
+host::Routine PhonicsScene::_NoMicrophone() {
+    StopPrompts();
+    if (KYRecorder::IsRecording()) KYRecorder::StopRecording(0);
+    recordButton->Object().SetActive(false);
+    host::Log::Warning("Lesson: no microphone is heard; \"" + ItemName() + "\" goes on without a recording");
+    if (!microphoneMissingTold) {
+        microphoneMissingTold = true;
+        if (microphonePanel) microphonePanel->SetActive(true);
+        co_await Line(OpenURL::FailedGateLine);
+    }
+    proceed = false;
+    nextButton->Object().SetActive(true);
+    co_await host::WaitUntil{[this] { return proceed; }};
+    nextButton->Object().SetActive(false);
+}
+
 void PhonicsScene::ArmRecordButton() {
     recordButton->SetInteractable(true);
     StartPrompt();
@@ -329,18 +393,13 @@ void PhonicsScene::StartRecording() {
     StopPrompts();
     // The button stays usable while held (a hold button lets go when it is locked); the release locks it.
     isRecording = true;
+    // Zibbo listens for as long as the button is held.
     ZibboAnimationManager::Listen(true);
-    thresholdListener = KYRecorder::OnAboveThreshold.Listen([this](int position) { OnAboveThreshold(position); });
     holdTimeout = StartRoutine(_HoldTimeout());
     // A capture stopped from elsewhere starts again; the clip then lacks only the half second before.
     if (!KYRecorder::IsRecording()) StartMicrophone();
     startSample = KYRecorder::CurrentSample();
     recordingStartTime = host::GameClock::Time();
-}
-
-void PhonicsScene::OnAboveThreshold(int) {
-    thresholdListener.Reset();
-    ZibboAnimationManager::Listen(false);
 }
 
 host::Routine PhonicsScene::_HoldTimeout() {
@@ -349,30 +408,40 @@ host::Routine PhonicsScene::_HoldTimeout() {
 }
 
 void PhonicsScene::StopRecording() {
-    if (!isRecording) return;
+    if (!isRecording || leaving) return;
     StopRoutine(holdTimeout);
     recordButton->SetInteractable(false);
     StartRoutine(_StopRecording());
 }
 
+// The clock's steps add up with rounding, so a hold of exactly the shortest length still counts.
+bool PhonicsScene::HeldLongEnough() const {
+    return host::GameClock::Time() - recordingStartTime + 1e-9 >= minRecordingLength;
+}
+
 host::Routine PhonicsScene::_StopRecording() {
     StopPrompts();
     ZibboAnimationManager::Listen(false);
-    thresholdListener.Reset();
-    // The clock's steps add up with rounding, so a hold of exactly the shortest length still counts.
-    if (host::GameClock::Time() - recordingStartTime + 1e-9 < minRecordingLength) {
+    if (!HeldLongEnough()) {
         co_await _TooShort();
         co_return;
     }
     isRecording = false;
+    savingClip = true;
     // The microphone keeps the end of the last word.
     co_await host::WaitSeconds{1};
-    Submit(CutClip());
+    auto clip = CutClip();
+    if (clip) Submit(clip);
+    savingClip = false;
+    if (!clip) co_await _NoMicrophone();
 }
 
+// Null when the microphone delivered nothing since the press: no empty recording is kept or sent.
 std::shared_ptr<host::AudioClip> PhonicsScene::CutClip() {
     const int end = KYRecorder::CurrentSample();
+    const bool heard = KYRecorder::IsRecording() && end != startSample;
     KYRecorder::StopRecording(0);
+    if (!heard) return nullptr;
     int begin = startSample - KrelbyLabs::KYSettings::SampleRate() / 2;
     // The looping buffer holds the half second before its start at its end (silence on its first pass).
     if (begin < 0) begin = std::max(0, begin + KYRecorder::BufferSize());
@@ -450,20 +519,27 @@ void PhonicsScene::OnUploadComplete(SubmissionResult result) {
 }
 
 PhonicsScene::Feedback PhonicsScene::FeedbackFor(const SubmissionResult& result) const {
-    if (result.responseCode != 200 || !result.success || result.categories.empty()) {
+    const Feedback feedback = FeedbackOf(result, passScore, hiScore);
+    if (feedback == Feedback::Unscored) {
         host::Log::Warning("Lesson: no score for \"" + ItemName() + "\" (code " + std::to_string(result.responseCode) +
-                           "); it counts as a miss");
-        return Feedback::Miss;
+                           "); the lesson goes on and the clip waits to be scored");
+    } else {
+        const auto& first = result.categories.front();
+        host::Log::Info("Lesson: \"" + ItemName() + "\" scored " + std::to_string(static_cast<int>(first.score)) +
+                        (first.failureReason.empty() ? "" : " (" + first.failureReason + ")"));
     }
-    const float score = result.categories.front().score;
-    host::Log::Info("Lesson: \"" + ItemName() + "\" scored " + std::to_string(static_cast<int>(score)));
-    return Grade(score, passScore, hiScore);
+    return feedback;
 }
 
 host::Routine PhonicsScene::_Result(SubmissionResult result) {
     const Feedback feedback = FeedbackFor(result);
     ColourItemLabel(feedback);
-    if (feedback != Feedback::Miss) {
+    if (feedback == Feedback::Unscored) {
+        co_await Line(ScoreLaterLine);
+        co_await host::WaitSeconds{0.5};
+        secondAttempt = false;
+        proceed = true;
+    } else if (feedback == Feedback::Good || feedback == Feedback::Pass) {
         IncreaseScore(feedback == Feedback::Good);
         co_await host::WaitSeconds{ZibboAnimationManager::PlayApproval()};
         secondAttempt = false;
@@ -474,19 +550,21 @@ host::Routine PhonicsScene::_Result(SubmissionResult result) {
         secondAttempt = false;
         proceed = true;
     } else {
-        co_await _Retry();
+        co_await _Retry(feedback == Feedback::Unheard ? kPrompts[0] : "lets try that again");
     }
 }
 
 void PhonicsScene::ColourItemLabel(Feedback feedback) {
+    if (feedback == Feedback::Unscored) return;
     const size_t index = feedback == Feedback::Good ? 2 : feedback == Feedback::Pass ? 1 : 0;
     if (index >= scoreBackgroundColour.size()) return;
     (isPhonic ? phonicLabel : wordLabel)->color = scoreBackgroundColour[index];
 }
 
-// A first miss: Zibbo asks for another go and gives the model again; no prompts follow.
-host::Routine PhonicsScene::_Retry() {
-    co_await Line("lets try that again");
+// A first miss: Zibbo asks for another go (or says he did not hear the child) and gives the model
+// again; no prompts follow.
+host::Routine PhonicsScene::_Retry(const char* line) {
+    co_await Line(line);
     co_await host::WaitSeconds{0.5};
     co_await _ReplayModel();
     StartMicrophone();
@@ -572,8 +650,12 @@ void PhonicsScene::IncreaseScore(bool good) {
     user->SetTotalScore(user->TotalScore() + (good ? goodPoints : passPoints));
     scoreAnimator->SetTrigger(good ? "Good" : "Pass");
     sfxPlaybackSource->PlayOneShot(good ? goodChime : passChime, kSfxVolume);
-    scoreText->text = std::to_string(user->TotalScore());
+    ShowTotalScore();
     UserManager::Save();
+}
+
+void PhonicsScene::ShowTotalScore() {
+    if (auto user = UserManager::CurrentUser()) scoreText->text = std::to_string(user->TotalScore());
 }
 
 // ---- Names ----------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@ namespace host {
 class Animator;
 class AudioSource;
 class Button;
+class HostObject;
 class Image;
 class Selectable;
 class Text;
@@ -40,7 +41,15 @@ class PhonicsScene : public host::Behaviour {
     // Follows the user's name in the key that remembers the instructions were heard.
     static constexpr const char* InstructionsKey = "PhonicsScene";
 
-    enum class Feedback { Good, Pass, Miss };
+    // Unheard: the service heard no voice in the clip; Unscored: no score came at all (the service
+    // unreachable, the upload failed), which is not the child's miss.
+    enum class Feedback { Good, Pass, Miss, Unheard, Unscored };
+
+    static constexpr float DefaultPassScore = 50;
+    static constexpr int DefaultPassPoints = 1;
+    static constexpr float DefaultHiScore = 80;
+    static constexpr int DefaultGoodPoints = 3;
+    static constexpr const char* ScoreLaterLine = "Zibbo will listen to that one later";
 
     // Scene references.
     host::Animator* recordButtonAnimator = nullptr;  // bool "Pulse"
@@ -67,13 +76,14 @@ class PhonicsScene : public host::Behaviour {
     host::AudioSource* playbackSource = nullptr;
     host::AudioSource* sfxPlaybackSource = nullptr;
     std::vector<host::Color> scoreBackgroundColour;  // retry, pass, good
+    host::HostObject* microphonePanel = nullptr;     // tells the grown-ups no microphone is heard
     host::Color progressOutline = host::Color::Black();
 
     // Tunables.
-    float passScore = 50;
-    int passPoints = 1;
-    float hiScore = 80;
-    int goodPoints = 3;
+    float passScore = DefaultPassScore;
+    int passPoints = DefaultPassPoints;
+    float hiScore = DefaultHiScore;
+    int goodPoints = DefaultGoodPoints;
     float promptTimeout = 10;
     float minRecordingLength = 1;
     float maxRecordingLength = 5;
@@ -85,6 +95,8 @@ class PhonicsScene : public host::Behaviour {
 
     // The feedback a score earns against the thresholds (the score is truncated first).
     static Feedback Grade(float score, float passScore, float hiScore);
+    // The feedback an answer earns: its first category's score graded, unless it has none.
+    static Feedback FeedbackOf(const KrelbyLabs::SubmissionResult& result, float passScore, float hiScore);
 
     bool IsRecording() const { return isRecording; }
     bool Proceed() const { return proceed; }
@@ -98,6 +110,8 @@ class PhonicsScene : public host::Behaviour {
     void StartRecording();
     void StopRecording();
     void IncreaseScore(bool good);
+    // Back to the title (a grown-up's way out): a recording being made is kept first.
+    void Leave();
 
   protected:
     void OnStart() override;
@@ -122,29 +136,34 @@ class PhonicsScene : public host::Behaviour {
     host::Routine PlayClip(std::string sentence);
     host::Routine _PlayPackagedWord();
     void ArmRecordButton();
+    host::Routine _Leave();
 
     // Recording turn.
     static void StartMicrophone();
+    // A microphone is allowed, open and delivering sound.
+    static bool MicrophoneHeard();
+    host::Routine _NoMicrophone();
     host::Routine _HoldTimeout();
+    bool HeldLongEnough() const;
     host::Routine _StopRecording();
     std::shared_ptr<host::AudioClip> CutClip();
     void Submit(const std::shared_ptr<host::AudioClip>& clip);
     bool Save(const std::shared_ptr<host::AudioClip>& clip, const std::string& fileName,
               void (PhonicsScene::*handler)(std::string));
-    void OnAboveThreshold(int samplePosition);
     void OnListenBackFileSaved(std::string path);
     void OnUploadFileSaved(std::string path);
     void OnUploadComplete(KrelbyLabs::SubmissionResult result);
     host::Routine _Result(KrelbyLabs::SubmissionResult result);
     Feedback FeedbackFor(const KrelbyLabs::SubmissionResult& result) const;
     void ColourItemLabel(Feedback feedback);
-    host::Routine _Retry();
+    host::Routine _Retry(const char* line);
     host::Routine _ReplayModel();
     host::Routine _ReplayWithHint();
     host::Routine _TooShort();
     host::Routine _RecordPanelPrompt();
     void StartPrompt();
     void SetPulse(bool on);
+    void ShowTotalScore();
 
     // What the current item is called, and the files of its recordings.
     const std::string& ItemName() const;
@@ -173,8 +192,13 @@ class PhonicsScene : public host::Behaviour {
 
     std::vector<host::RoutineHandle> prompts;
     host::RoutineHandle holdTimeout;
+    host::RoutineHandle lesson;
+    host::RoutineHandle phonicReplay;
+    bool savingClip = false;  // from a long enough release until the clip is saved
+    bool leaving = false;
+    bool microphoneMissingTold = false;
     // The answer this turn waits for: the upload id AddToQueue gives its entry.
     int32_t awaitedUpload = 0;
-    host::Subscription thresholdListener;
     host::Subscription uploadListener;
+    host::Subscription lateScores;
 };

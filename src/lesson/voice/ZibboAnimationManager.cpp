@@ -105,6 +105,12 @@ void ZibboAnimationManager::Listen(bool value) {
     if (auto* manager = Require("listening")) manager->animator->SetBool("listen", value);
 }
 
+void ZibboAnimationManager::StopSpeaking() {
+    if (!instance || !instance->audioSource) return;
+    instance->audioSource->Stop();
+    instance->audioSource->SetClip(nullptr);
+}
+
 void ZibboAnimationManager::Speak() {
     if (audioSource && audioSource->Clip()) audioSource->Play();
 }

@@ -48,6 +48,8 @@ class ZibboAnimationManager : public host::SingleInstance<ZibboAnimationManager>
     static float PlayApproval();
     static float PlayCelebration();
     static void Listen(bool value);
+    // Silences the voice now, and the sound of the move under way before it is reached.
+    static void StopSpeaking();
     // Plays the sound the last PlayPhonic or PlayAnimation loaded.
     void Speak();
 
