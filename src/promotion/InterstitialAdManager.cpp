@@ -16,8 +16,10 @@
 #include "host/ui/Image.h"
 #include "host/util/BuildSettings.h"
 #include "host/util/Json.h"
+#include "lesson/title/ParentGateManager.h"
 #include "promotion/ShowGates.h"
 #include "settings/AppIdentity.h"
+#include "ui/SwipeManager.h"
 
 namespace {
 
@@ -64,6 +66,9 @@ void InterstitialAdManager::OnCreate() {
     anim = Object().GetComponent<host::Animator>();
     if (imageJSONUrl.empty()) imageJSONUrl = host::BuildSettings::Get("adsUrl");
     if (appKey.empty()) appKey = AppIdentity::AppId();
+    backKey = SwipeManager::OnReturnButtonDetected.Listen([] {
+        if (!ParentGateManager::instance || !ParentGateManager::instance->IsOpen()) CloseImage();
+    });
 }
 
 void InterstitialAdManager::OnDestroy() {

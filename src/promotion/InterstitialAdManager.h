@@ -9,6 +9,7 @@
 #include "host/core/ClockHold.h"
 #include "host/core/HostEvent.h"
 #include "host/core/SingleInstance.h"
+#include "host/core/Subscription.h"
 #include "promotion/Ad.h"
 
 namespace host {
@@ -76,4 +77,7 @@ class InterstitialAdManager : public host::SingleInstance<InterstitialAdManager>
 
     host::ClockHold clockHold;
     std::string shownKey;
+    // Back closes the advert too, unless the parent gate is open over it (which back closes first).
+    // Taken as the manager is made, before any scene's own use of the key.
+    host::Subscription backKey;
 };

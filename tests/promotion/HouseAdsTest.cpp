@@ -7,10 +7,13 @@
 #include "host/audio/Microphone.h"
 #include "host/core/Behaviour.h"
 #include "host/core/Log.h"
+#include "host/ui/UiDriver.h"
+#include "lesson/title/ParentGateManager.h"
 #include "promotion/RatingPopUPManager.h"
 #include "promotion/ShowGates.h"
 #include "promotion/PromotionTestSupport.h"
 #include "support/LocalServices.h"
+#include "ui/SwipeManager.h"
 
 namespace {
 
@@ -114,6 +117,30 @@ TEST_F(PromotionTest, AnAdvertShowsOnlyAfterTheStartDelayAndHoldsTheClockUntilCl
     EXPECT_EQ(closed, 1);
     host.RunFrames(4);
     EXPECT_GT(timer.ticks, ticks);
+}
+
+// Back (Escape, Android's back button) closes an advert as its close button does; with the parent
+// gate open over it, back belongs to the gate and the advert stays.
+TEST_F(PromotionTest, TheBackKeyClosesAnAdvertUnlessTheGateIsOpenOverIt) {
+    listBody = json{{AppKey, {Entry("sun", "sun")}}}.dump();
+    auto& ads = CreateManager();
+    host::HostObject::Create("SwipeManager").AddComponent<SwipeManager>();
+    auto& gate = host::HostObject::Create("Gate").AddComponent<ParentGateManager>();
+    ASSERT_TRUE(RunUntilPicturesAnswered());
+    ads.secondSinceStartTime = 0;
+    const auto back = [&] {
+        host::UiDriver::PressKey(host::Key::Escape);
+        host.RunFrames(1);
+    };
+    InterstitialAdManager::ShowImage("sun");
+    ASSERT_TRUE(InterstitialAdManager::IsShowing());
+    gate.Open();
+    back();
+    EXPECT_TRUE(InterstitialAdManager::IsShowing());
+    gate.StopPause();
+    back();
+    EXPECT_FALSE(InterstitialAdManager::IsShowing());
+    EXPECT_EQ(host::GameClock::TimeScale(), 1.0);
 }
 
 TEST_F(PromotionTest, TheIntervalIsPerChildAndSharedWithTheRatingPrompt) {

@@ -3,9 +3,11 @@
 #include <chrono>
 
 #include "host/core/Log.h"
+#include "host/ui/UiDriver.h"
 #include "promotion/AppstoreHandler.h"
 #include "promotion/RatingPopUPManager.h"
 #include "promotion/PromotionTestSupport.h"
+#include "ui/SwipeManager.h"
 
 namespace {
 
@@ -52,6 +54,16 @@ TEST_F(RatingPromptTest, WaitsForTheStartDelayThenForTheChildsInterval) {
     EXPECT_TRUE(Ask());
     ShownAgo(hours(2));
     EXPECT_TRUE(Ask()) << "an advert two hours ago";
+}
+
+TEST_F(RatingPromptTest, TheBackKeyClosesTheStoresPanel) {
+    host::HostObject::Create("SwipeManager").AddComponent<SwipeManager>();
+    rating.RatingAppPopup();
+    ASSERT_TRUE(AppstoreHandler::Instance()->IsPanelOpen());
+    host::UiDriver::PressKey(host::Key::Escape);
+    host.RunFrames(1);
+    EXPECT_FALSE(AppstoreHandler::Instance()->IsPanelOpen());
+    EXPECT_EQ(host::GameClock::TimeScale(), 1.0);
 }
 
 TEST_F(RatingPromptTest, AnAdvertHoldsThePromptBackAndThePromptHoldsAdvertsBack) {

@@ -10,6 +10,7 @@
 #include "host/core/HostObject.h"
 #include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/InputRouter.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/UiDriver.h"
 #include "host/ui/UiFactory.h"
@@ -157,6 +158,31 @@ TEST_F(ParentGate, DeleteTakesBackTheLastDigitsAndTheFourThenPresentAreChecked) 
     EXPECT_TRUE(answers.empty());
     EnterYear(990);  // 1990
     EXPECT_EQ(answers, std::vector<bool>{true});
+}
+
+// An adult on a keyboard: Enter on the control behind opens the gate, the year is typed on the
+// keys (Backspace takes a digit back), and neither the keys nor the focus ring reach what lies
+// behind the open gate.
+TEST_F(ParentGate, TheYearIsTypedOnTheKeyboardAndTheControlBehindLetsTheFocusGo) {
+    std::vector<bool> answers;
+    auto& behind = *host::UiSystem::Find("Scene/Behind")->GetComponent<host::Button>();
+    behind.onClick.Subscribe([&] { Ask(answers); });
+    UiDriver::PressKey(host::Key::Tab);
+    ASSERT_EQ(host::InputRouter::Selected(), &behind);
+    UiDriver::PressKey(host::Key::Return);
+    ASSERT_TRUE(gate->IsOpen());
+    EXPECT_FALSE(host::InputRouter::Navigable(behind)) << "its ring would show through the gate";
+
+    for (host::Key key : {host::Digit(1), host::Digit(9), host::Digit(7), host::Key::Backspace, host::Digit(8)}) {
+        UiDriver::PressKey(key);
+    }
+    EXPECT_EQ(Boxes(), "1|9|8||");
+    EXPECT_EQ(host::InputRouter::Selected(), nullptr);
+    UiDriver::PressKey(host::Key::Return);
+    EXPECT_EQ(behindClicks, 1) << "Enter behind the gate works nothing";
+    UiDriver::PressKey(host::Digit(0));
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_FALSE(gate->IsOpen());
 }
 
 }  // namespace

@@ -63,8 +63,11 @@ Key ToKey(SDL_Keycode code) {
         case SDLK_PAGEDOWN:
             return Key::PageDown;
         default:
-            return Key::Other;
+            break;
     }
+    if (code >= SDLK_0 && code <= SDLK_9) return Digit(code - SDLK_0);
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return Digit(code - SDLK_KP_1 + 1);
+    return code == SDLK_KP_0 ? Key::Digit0 : Key::Other;
 }
 
 // The editing chords: Ctrl+A, C, X, V and the older Ctrl+Insert, Shift+Insert and Shift+Delete.

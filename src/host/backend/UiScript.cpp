@@ -106,7 +106,8 @@ const std::vector<UiScript::Command>& UiScript::Commands() {
         {"type", "PATH TEXT", "focus the field, caret to the end, type the rest of the line", 1, true, 0, NoCheck,
          [](UiScript&, Args a) -> Poll { return Answer(UiDriver::Type(a[0], a[1]).reason); }},
         {"key", "NAME",
-         "escape or back, tab, enter, space, up, down, left, right, home, end, pageup, pagedown, backspace, delete", 1,
+         "escape or back, tab, enter, space, up, down, left, right, home, end, pageup, pagedown, backspace, delete, "
+         "0 to 9", 1,
          false, 0, [](Args a) { return UiDriver::KeyNamed(a[0]) ? std::string() : "no key named " + a[0]; },
          [](UiScript&, Args a) -> Poll {
              UiDriver::PressKey(*UiDriver::KeyNamed(a[0]));

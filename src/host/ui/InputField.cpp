@@ -281,7 +281,7 @@ bool InputField::OnKey(Key key, KeyModifiers modifiers) {
         case Key::Other:
             return true;  // their characters arrive as text
         default:
-            return false;
+            return DigitOf(key) >= 0;  // so do theirs
     }
 }
 

@@ -161,23 +161,25 @@ void InputRouter::KeyDown(Key key, KeyModifiers modifiers) {
     KeyState& state = keys[key];
     if (!state.held) state.downFrame = EventFrame();  // key repeat is not a new press
     state.held = true;
+    UiSystem::UpdateLayout();
+    if (selected && !Navigable(*selected)) SetSelected(nullptr);
     if (selected && selected->OnKey(key, modifiers)) return;
-    NavigationKey(key, modifiers);
+    if (!NavigationKey(key, modifiers)) OnKeyNotTaken.Invoke(key);
 }
 
-void InputRouter::NavigationKey(Key key, KeyModifiers modifiers) {
+bool InputRouter::NavigationKey(Key key, KeyModifiers modifiers) {
     switch (key) {
         case Key::Tab:
             Navigate(!modifiers.shift);
-            break;
+            return true;
         case Key::Up:
         case Key::Left:
             Navigate(false);
-            break;
+            return true;
         case Key::Down:
         case Key::Right:
             Navigate(true);
-            break;
+            return true;
         case Key::PageUp:
         case Key::PageDown:
         case Key::Home:
@@ -188,10 +190,10 @@ void InputRouter::NavigationKey(Key key, KeyModifiers modifiers) {
             }
             if (!view && mouse) view = ScrollerAt(*mouse);
             if (view) view->OnKey(key);
-            break;
+            return view != nullptr;
         }
         default:
-            break;
+            return false;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/HostEvent.h"
 #include "host/ui/Geometry.h"
 #include "host/ui/Key.h"
 
@@ -30,9 +31,15 @@ struct Touch {
 // A press inside a scroll view becomes a drag of the view once it moves further than a small
 // distance: the control it started on is then released without a click. Tab and Shift+Tab, and
 // the arrow keys outside text fields, move the selection through the controls in drawing order
-// (those covered by a panel above are skipped); Enter and Space work the selected control.
+// (those covered by a panel above are skipped); Enter and Space work the selected control. A
+// selected control that a panel has come to cover since loses the selection at the next key, so
+// the keys never work what cannot be seen, and it shows no focus ring meanwhile.
 class InputRouter {
   public:
+    // A key that neither the selected control nor the navigation used (a digit typed at the parent
+    // gate), raised as it goes down.
+    static inline HostEvent<Key> OnKeyNotTaken;
+
     static void PointerDown(int id, Vec2 screenPoint);
     static void PointerMove(int id, Vec2 screenPoint);
     static void PointerUp(int id, Vec2 screenPoint);
@@ -59,6 +66,8 @@ class InputRouter {
     // Moves the selection to the next (or previous) control the keys can reach, wrapping around.
     static void Navigate(bool forward);
     static std::vector<Selectable*> NavigationOrder();
+    // Usable, shown, and not under a panel: what Tab can reach.
+    static bool Navigable(Selectable& selectable);
     // A focused text field wants text input (the backend shows its keyboard).
     static bool WantsTextInput();
     // How far a press inside a scroll view moves before it becomes a drag, in pixels.
@@ -89,10 +98,10 @@ class InputRouter {
     static ScrollRect* ScrollerAt(Vec2 screenPoint);
     static void Hover(Selectable* now);
     static void MovePressed(Pointer& pointer, Vec2 screenPoint);
-    static bool Navigable(Selectable& selectable);
     // The viewport of the nearest scroll view holding `object`, nullptr outside one.
     static const HostObject* ViewportAround(const HostObject& object);
-    static void NavigationKey(Key key, KeyModifiers modifiers);
+    // True when the key moved the selection or scrolled.
+    static bool NavigationKey(Key key, KeyModifiers modifiers);
     static void ScrollIntoView(const Selectable& selectable);
 
     static inline std::map<Key, KeyState> keys;

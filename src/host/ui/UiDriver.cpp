@@ -166,6 +166,7 @@ std::optional<Key> UiDriver::KeyNamed(std::string_view name) {
     for (const auto& [known, key] : names) {
         if (known == name) return key;
     }
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return Digit(name[0] - '0');
     return std::nullopt;
 }
 

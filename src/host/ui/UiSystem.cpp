@@ -171,7 +171,8 @@ void UiSystem::Draw(Renderer& renderer, Color background) {
             renderer.SetTransform(overlay.transform);
             renderer.SetClip(overlay.context.clip);
             overlay.selectable->DrawOverlay(overlay.context);
-            if (overlay.selectable == InputRouter::Selected() && InputRouter::FocusVisible()) {
+            if (overlay.selectable == InputRouter::Selected() && InputRouter::FocusVisible() &&
+                InputRouter::Navigable(*overlay.selectable)) {
                 DrawFocusRing(renderer, overlay.context.screenRect, overlay.context.clip);
             }
         }

@@ -6,6 +6,7 @@
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/ui/GraphicRaycaster.h"
+#include "host/ui/InputRouter.h"
 #include "host/ui/Text.h"
 
 void ParentGateManager::OnCreate() {
@@ -35,6 +36,15 @@ void ParentGateManager::Open() {
     if (panelObj) panelObj->SetActive(true);
     clockHold.Hold();
     if (graphicRaycaster) graphicRaycaster->SetEnabled(true);
+    typing = host::InputRouter::OnKeyNotTaken.Listen([this](host::Key key) { Typed(key); });
+}
+
+void ParentGateManager::Typed(host::Key key) {
+    if (const int digit = host::DigitOf(key); digit >= 0) {
+        SetNumber(digit);
+    } else if (key == host::Key::Backspace) {
+        BackButton();
+    }
 }
 
 void ParentGateManager::Ask(host::Subscription& answer, std::function<void(bool)> then, const std::string& who) {
@@ -92,6 +102,7 @@ void ParentGateManager::Cancel() {
 }
 
 void ParentGateManager::Close() {
+    typing.Reset();
     if (graphicRaycaster) graphicRaycaster->SetEnabled(false);
     clockHold.Release();
     if (panelObj) panelObj->SetActive(false);

@@ -8,6 +8,7 @@
 #include "host/core/HostEvent.h"
 #include "host/core/SingleInstance.h"
 #include "host/core/Subscription.h"
+#include "host/ui/Key.h"
 
 namespace host {
 class GraphicRaycaster;
@@ -17,8 +18,9 @@ class Text;
 
 // The gate in front of every adult-only action: a panel asks for a year of birth, four digits on a
 // number pad, and tells whoever asked whether the age lies strictly between `minAge` and `maxAge`.
-// While it is open the game clock stands still and only the gate takes input. A caller subscribes
-// to OnParentGateComplete, then opens the gate; the latest gate created is the instance.
+// While it is open the game clock stands still and only the gate takes input: its pad, or the
+// digits and Backspace typed on a keyboard. A caller subscribes to OnParentGateComplete, then opens
+// the gate; the latest gate created is the instance.
 class ParentGateManager : public host::SingleInstance<ParentGateManager> {
   public:
     static constexpr int Digits = 4;
@@ -56,9 +58,11 @@ class ParentGateManager : public host::SingleInstance<ParentGateManager> {
   private:
     static int ThisYear();
     void ShowDigits();
+    void Typed(host::Key key);
     void Check();
     void Close();
     void Cancel();
 
     host::ClockHold clockHold;
+    host::Subscription typing;  // the keys no control took, while the gate is open
 };

@@ -173,7 +173,9 @@ TEST_F(InputFieldTest, TypingFocusesAndEditingKeysWorkAtTheCaret) {
     EXPECT_EQ(field.GetText(), "arent@hom");
     EXPECT_EQ(field.textComponent->text, "arent@hom");
     UiDriver::PressKey(Key::Return);
-    EXPECT_FALSE(field.IsFocused());
+    EXPECT_TRUE(field.IsFocused()) << "Enter submits; the edit goes on until the focus leaves";
+    EXPECT_TRUE(ended.empty());
+    InputRouter::SetSelected(nullptr);
     EXPECT_EQ(ended, (std::vector<std::string>{"arent@hom"}));
 }
 
