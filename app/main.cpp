@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "AppOptions.h"
+#include "ServiceAddresses.h"
+#include "ServicesSupervisor.h"
 #include "StartupCheck.h"
 #include "StartupReport.h"
 #include "assessment/KrelbyManager.h"
@@ -24,7 +26,6 @@
 #include "host/core/Installation.h"
 #include "host/core/Log.h"
 #include "host/core/SceneManager.h"
-#include "host/net/Network.h"
 #include "host/net/WebClient.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/UiDriver.h"
@@ -42,6 +43,9 @@ namespace {
 // The signal that asked the app to stop, 0 while none did. Every run mode checks it each frame.
 volatile std::sig_atomic_t stopSignal = 0;
 
+// The app's own services, when it started them.
+host::ServiceProcess* ownServices = nullptr;
+
 void RequestStop(int signal) {
     stopSignal = signal;
 }
@@ -49,31 +53,6 @@ void RequestStop(int signal) {
 // What a run ends with when a signal stopped it, as shells expect: 128 + the signal.
 int StoppedStatus() {
     return 128 + stopSignal;
-}
-
-// The default address with its scheme, host and port replaced by `origin`.
-std::string WithOrigin(const std::string& address, const std::string& origin) {
-    const auto scheme = address.find("://");
-    const auto path = scheme == std::string::npos ? std::string::npos : address.find('/', scheme + 3);
-    return origin + (path == std::string::npos ? "/" : address.substr(path));
-}
-
-void PointServicesAt(const AppOptions& options, const std::string& origin) {
-    const std::pair<const char*, const std::string*> addresses[] = {{"assessmentUrl", &options.assessmentUrl},
-                                                                    {"makerUrl", &options.makerUrl},
-                                                                    {"wordContentUrl", &options.wordContentUrl},
-                                                                    {"adsUrl", &options.adsUrl}};
-    std::vector<std::string> hosts;
-    for (const auto& [key, given] : addresses) {
-        std::string address = !given->empty()   ? *given
-                              : !origin.empty() ? WithOrigin(host::BuildSettings::Get(key), origin)
-                                                : host::BuildSettings::Get(key);
-        host::BuildSettings::Set(key, address);
-        host::Log::Info(std::string("App: ") + key + " = " + address);
-        hosts.push_back(address);
-    }
-    // "Online" means these answer: the local services on loopback count, the rest of the network does not.
-    host::Network::SetServiceHosts(hosts);
 }
 
 void ApplyFolders(const AppOptions& options) {
@@ -99,12 +78,14 @@ bool ReportProblems(const AppOptions& options) {
     return true;
 }
 
-// The start-up manager survives every scene; the first scene carries it.
+// The start-up manager survives every scene; the first scene carries it, and the watch over the
+// app's own services when it started them.
 void CreateStartup() {
     auto& startup = host::HostObject::Create("KrelbyManager");
     startup.AddComponent<KrelbyLabs::SSLCertificateHelper>();
     startup.AddComponent<KrelbyLabs::KrelbyManager>();
     startup.AddComponent<StartupReporter>();
+    if (ownServices) startup.AddComponent<ServicesSupervisor>().services = ownServices;
 }
 
 // The first scene signs the family in; a family signed in before goes on to the title by itself.
@@ -325,10 +306,13 @@ int main(int argc, char** argv) {
         // The app's own services: a family made here consents as it is made, as no e-mail could reach it.
         std::vector<std::string> args = {"--consent", "at-once"};
         if (!options.dataDir.empty()) args.insert(args.end(), {"--data", options.dataDir + "/services"});
-        if (!services.Start(host::Installation::Program("zibbo-services", ZIBBO_SERVICES_BIN).string(), args))
+        if (services.Start(host::Installation::Program("zibbo-services", ZIBBO_SERVICES_BIN).string(), args)) {
+            ownServices = &services;
+        } else {
             host::Log::Warning("App: running without services");
+        }
     }
-    PointServicesAt(options, options.HasRemoteAddresses() ? options.servicesUrl : services.Origin());
+    ServiceAddresses::Apply(options, options.HasRemoteAddresses() ? options.servicesUrl : services.Origin());
     if (!options.trustedCaFile.empty()) host::BuildSettings::Set("trustedCaFile", options.trustedCaFile);
     const int status = Run(options, script);
     // An idle kept-alive connection would hold the services' shutdown for their keep-alive time.

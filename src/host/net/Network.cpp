@@ -19,6 +19,7 @@ namespace {
 struct NetworkState {
     std::vector<std::string> hosts;
     std::optional<NetworkReachability> forced;
+    bool localServicesDown = false;
 };
 
 NetworkState& State() {
@@ -106,11 +107,13 @@ NetworkReachability RouteReachability(const sockaddr_storage& target, socklen_t 
     return kind == NetworkReachability::NotReachable ? NetworkReachability::ViaLocalArea : kind;
 }
 
-NetworkReachability HostReachability(const std::string& host) {
+NetworkReachability HostReachability(const std::string& host, bool localServicesDown) {
     sockaddr_storage address;
     socklen_t length = 0;
     const bool numeric = ParseAddress(host, address, length);
-    if (IsLoopback(host, numeric ? &address : nullptr)) return NetworkReachability::ViaLocalArea;
+    if (IsLoopback(host, numeric ? &address : nullptr)) {
+        return localServicesDown ? NetworkReachability::NotReachable : NetworkReachability::ViaLocalArea;
+    }
     return numeric ? RouteReachability(address, length) : InterfaceReachability();
 }
 
@@ -133,7 +136,7 @@ NetworkReachability Network::Reachability() {
     if (state.forced) return *state.forced;
     if (state.hosts.empty()) return InterfaceReachability();
     auto weakest = NetworkReachability::ViaLocalArea;
-    for (const auto& host : state.hosts) weakest = std::min(weakest, HostReachability(host));
+    for (const auto& host : state.hosts) weakest = std::min(weakest, HostReachability(host, state.localServicesDown));
     return weakest;
 }
 
@@ -144,6 +147,10 @@ void Network::SetServiceHosts(const std::vector<std::string>& hostsOrUrls) {
         std::string host = HostOf(entry);
         if (!host.empty() && std::find(hosts.begin(), hosts.end(), host) == hosts.end()) hosts.push_back(host);
     }
+}
+
+void Network::SetLocalServicesDown(bool down) {
+    State().localServicesDown = down;
 }
 
 void Network::SetForcedReachability(std::optional<NetworkReachability> reachability) {

@@ -23,6 +23,9 @@ class Network {
 
     // Host names, IP addresses or full URLs of the services.
     static void SetServiceHosts(const std::vector<std::string>& hostsOrUrls);
+    // While the app's own services are down (ended, being started again), the hosts on loopback,
+    // where they answer, cannot be reached.
+    static void SetLocalServicesDown(bool down);
     // Tests pin the answer; std::nullopt returns to the real one.
     static void SetForcedReachability(std::optional<NetworkReachability> reachability);
 

@@ -19,11 +19,27 @@ namespace {
 
 constexpr const char* kReadyLine = "zibbo-services listening on ";
 
+std::string DescribeEnd(int status) {
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "exited with status " + std::to_string(WEXITSTATUS(status));
+}
+
 }  // namespace
 
 ServiceProcess::~ServiceProcess() { Stop(); }
 
-bool ServiceProcess::Start(const std::string& binary, const std::vector<std::string>& args, double timeoutSeconds) {
+bool ServiceProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
+                           double timeoutSeconds) {
+    if (!Launch(program, arguments)) return false;
+    if (ReadAddress(timeoutSeconds)) return true;
+    Log::Error("Services: " + program + " did not report its address");
+    Kill();
+    return false;
+}
+
+bool ServiceProcess::Launch(const std::string& program, const std::vector<std::string>& arguments) {
+    binary = program;
+    args = arguments;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         Log::Error(std::string("Services: cannot make a pipe: ") + std::strerror(errno));
@@ -56,23 +72,35 @@ bool ServiceProcess::Start(const std::string& binary, const std::vector<std::str
         return false;
     }
     output = pipeFds[0];
-    if (ReadAddress(timeoutSeconds)) {
-        Log::Info("Services: local services at " + origin);
-        return true;
-    }
-    Log::Error("Services: " + binary + " did not report its address");
-    Kill();
-    return false;
+    return true;
+}
+
+bool ServiceProcess::Relaunch() {
+    Stop();
+    return Launch(binary, args);
 }
 
 bool ServiceProcess::ReadAddress(double timeoutSeconds) {
-    std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline) {
+        if (PollAddress()) return true;
+        if (output < 0) return false;  // the services ended
         pollfd fd{output, POLLIN, 0};
-        if (poll(&fd, 1, 100) <= 0) continue;
+        poll(&fd, 1, 100);
+    }
+    return false;
+}
+
+bool ServiceProcess::PollAddress() {
+    while (port == 0 && output >= 0) {
+        pollfd fd{output, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0) return false;
         char c = 0;
-        if (read(output, &c, 1) != 1) return false;  // the services ended
+        if (read(output, &c, 1) != 1) {  // the services ended before saying where they listen
+            close(output);
+            output = -1;
+            return false;
+        }
         if (c != '\n') {
             line += c;
             continue;
@@ -80,11 +108,20 @@ bool ServiceProcess::ReadAddress(double timeoutSeconds) {
         if (line.starts_with(kReadyLine)) {
             origin = line.substr(std::strlen(kReadyLine));
             port = std::atoi(origin.substr(origin.rfind(':') + 1).c_str());
-            return port > 0;
+            if (port > 0) Log::Info("Services: local services at " + origin + " (process " + std::to_string(pid) + ")");
         }
         line.clear();
     }
-    return false;
+    return port > 0;
+}
+
+bool ServiceProcess::HasEnded() {
+    if (pid <= 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) return false;
+    endReason = DescribeEnd(status);
+    Forget();
+    return true;
 }
 
 int ServiceProcess::Stop() {
@@ -115,12 +152,17 @@ int ServiceProcess::Wait(bool patiently) {
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
+    Forget();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ServiceProcess::Forget() {
     pid = -1;
     port = 0;
     origin.clear();
+    line.clear();
     if (output >= 0) close(output);
     output = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace host

@@ -12,6 +12,7 @@ class NetworkTest : public ::testing::Test {
     void TearDown() override {
         Network::SetForcedReachability(std::nullopt);
         Network::SetServiceHosts({});
+        Network::SetLocalServicesDown(false);
     }
 };
 
@@ -28,6 +29,14 @@ TEST_F(NetworkTest, HostOfTakesTheHostOutOfAUrl) {
 
 TEST_F(NetworkTest, LoopbackServicesCountAsTheLocalAreaNetwork) {
     Network::SetServiceHosts({"http://127.0.0.1:8710/v1/", "http://localhost:8710/quorvel/", "http://[::1]:1/"});
+    EXPECT_EQ(Network::Reachability(), NetworkReachability::ViaLocalArea);
+}
+
+TEST_F(NetworkTest, LoopbackServicesThatAreDownCannotBeReached) {
+    Network::SetServiceHosts({"http://127.0.0.1:8710/v1/", "http://localhost:8710/quorvel/"});
+    Network::SetLocalServicesDown(true);
+    EXPECT_EQ(Network::Reachability(), NetworkReachability::NotReachable);
+    Network::SetLocalServicesDown(false);
     EXPECT_EQ(Network::Reachability(), NetworkReachability::ViaLocalArea);
 }
 
