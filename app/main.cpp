@@ -1,8 +1,11 @@
 // zibbo: the app. Starts the local services unless service addresses are configured, then runs
 // the scenes in a window, headless, or just long enough to write a screenshot.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -31,6 +34,7 @@
 #include "host/ui/UiDriver.h"
 #include "host/ui/UiSystem.h"
 #include "host/util/BuildSettings.h"
+#include "host/util/DataFolderLock.h"
 #include "host/util/Paths.h"
 #include "host/util/ServiceProcess.h"
 #include "host/util/TempFolder.h"
@@ -68,14 +72,27 @@ bool OpensWindow(const AppOptions& options) {
 }
 
 // Says what keeps the app from starting: in a box on screen for a window run, and always on stderr.
-bool ReportProblems(const AppOptions& options) {
-    const auto problems = StartupProblems();
+bool ReportProblems(const AppOptions& options, const std::vector<std::string>& problems) {
     std::string text;
     for (const auto& problem : problems) text += (text.empty() ? "" : "\n\n") + problem;
     if (problems.empty()) return false;
     std::cerr << "zibbo: " << text << "\n";
     if (OpensWindow(options)) host::ErrorBox::Show("Zibbo Phonics cannot start", text);
     return true;
+}
+
+std::string AlreadyRunningMessage(const std::filesystem::path& dataDir) {
+    return "Zibbo Phonics is already running with the data folder " + dataDir.string() +
+           ". Two copies on one folder would lose each other's recordings: go on in the one that is open, or "
+           "choose another folder with --data.";
+}
+
+// The family's recordings and profiles: other users of the computer read none of them. A folder
+// made before this rule is closed too; what the app makes from now on is the owner's alone.
+void KeepPrivate(const std::filesystem::path& dataDir) {
+    std::error_code error;
+    std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, error);
+    if (error) host::Log::Warning("App: cannot make " + dataDir.string() + " private: " + error.message());
 }
 
 // The start-up manager survives every scene; the first scene carries it, and the watch over the
@@ -270,6 +287,8 @@ int Run(const AppOptions& options, std::optional<host::UiScript>& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every file and folder the app (and its services) makes is its owner's alone.
+    umask(077);
     AppOptions options;
     std::string error;
     if (!options.Parse(argc, argv, error)) return OptionsRefused(options, error);
@@ -299,7 +318,14 @@ int main(int argc, char** argv) {
         options.dataDir = screenshotData->Path();
     }
     ApplyFolders(options);
-    if (ReportProblems(options)) return 1;
+    // Taken before anything reads or writes the folder, so a second copy on it changes nothing.
+    host::DataFolderLock folderLock(host::Paths::DataDir());
+    if (folderLock.GetState() == host::DataFolderLock::State::HeldByAnother) {
+        ReportProblems(options, {AlreadyRunningMessage(host::Paths::DataDir())});
+        return 1;
+    }
+    KeepPrivate(host::Paths::DataDir());
+    if (ReportProblems(options, StartupProblems())) return 1;
 
     host::ServiceProcess services;
     if (!options.HasRemoteAddresses()) {

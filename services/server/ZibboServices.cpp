@@ -86,6 +86,8 @@ bool ZibboServices::OpenDb() {
         host::Log::Error("zibbo-services: cannot create data directory " + settings.dataDir + ": " + error.message());
         return false;
     }
+    // The family's accounts and scores: other users of the computer read none of them.
+    std::filesystem::permissions(settings.dataDir, std::filesystem::perms::owner_all, error);
     try {
         db = std::make_unique<ServiceDb>((std::filesystem::path(settings.dataDir) / dbFileName).string());
     } catch (const std::exception& e) {

@@ -1,4 +1,6 @@
 // zibbo-services: the local assessment and maker services on loopback.
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +110,8 @@ sigset_t StopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every file the services make is their owner's alone.
+    umask(077);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::cerr << usage;
