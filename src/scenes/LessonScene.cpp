@@ -95,7 +95,10 @@ void AddScore(host::HostObject& board, PhonicsScene& lesson) {
 
 void AddPhonicCard(host::HostObject& board, PhonicsScene& lesson) {
     host::Image& card = AddCard(board, "PhonicCard", {540, 640});
-    lesson.phonicLabel = &SceneArt::AddLabel(card.Object(), "Phonic", "", 280, {0.5f, 0.5f}, {0, 70}, {500, 360});
+    // Its lines' height, from the top of the card's white down to above the replay button.
+    lesson.phonicLabel = &SceneArt::AddLabel(card.Object(), "Phonic", "", 260, {0.5f, 0.5f}, {0, 91}, {500, 420});
+    lesson.phonicLabel->wrap = false;
+    lesson.phonicLabel->shrinkToFit = true;
     host::Button& replay = SceneArt::AddRoundButton(card.Object(), "Replay", "speaker", Palette::Action, kReplaySize);
     replay.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 120}, {kReplaySize, kReplaySize});
     replay.onClick.Subscribe([&lesson] { lesson.PhonicPlayback(); });
@@ -108,10 +111,12 @@ void AddWordCard(host::HostObject& board, PhonicsScene& lesson) {
     host::Image& picture = host::UiFactory::CreateImage(card.Object(), "Picture");
     picture.raycastTarget = false;
     picture.preserveAspect = true;
-    Place(picture.Object(), {0, 110}, {400, 400});
+    Place(picture.Object(), {0, 120}, {380, 380});
     lesson.wordImage = &picture;
-    lesson.wordLabel = &SceneArt::AddLabel(card.Object(), "Word", "", 150, {0.5f, 0.5f}, {0, -200}, {480, 180});
+    // Its lines' height under the picture; a long word ("grandfather") is set smaller on one line.
+    lesson.wordLabel = &SceneArt::AddLabel(card.Object(), "Word", "", 140, {0.5f, 0.5f}, {0, -185}, {520, 226});
     lesson.wordLabel->wrap = false;
+    lesson.wordLabel->shrinkToFit = true;
     lesson.imageAnimator = &AddAnimator(card.Object(), "WordCard");
 }
 

@@ -77,10 +77,13 @@ SceneArt::WordCard SceneArt::AddWordCard(host::HostObject& parent, const std::st
     host::Image& picture = host::UiFactory::CreateImage(card.Object(), "Picture");
     picture.raycastTarget = false;
     picture.preserveAspect = true;
-    picture.Rect().Anchor({0.5f, 1}, {0, -30 * unit}, {200 * unit, 200 * unit});
+    picture.Rect().Anchor({0.5f, 1}, {0, -30 * unit}, {190 * unit, 190 * unit});
+    // As tall as the font's lines and inside the card's white, so a descender ("ng") stays on it.
     host::Text& label =
-        AddLabel(card.Object(), "Label", "", 110 * unit, {0.5f, 0}, {0, 30 * unit}, {300 * unit, 112 * unit});
+        AddLabel(card.Object(), "Label", "", 110 * unit, {0.5f, 0}, {0, 29 * unit}, {300 * unit, 180 * unit});
     label.fontStyle = host::FontStyle::Bold;
+    label.wrap = false;
+    label.shrinkToFit = true;
     return {&card, &picture, &label};
 }
 

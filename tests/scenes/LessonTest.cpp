@@ -5,6 +5,8 @@
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
+#include "host/ui/TextMetrics.h"
+#include "host/ui/UiSystem.h"
 
 namespace {
 
@@ -51,13 +53,17 @@ TEST_F(LessonTest, ALongWordIsSetSmallerToFitItsCard) {
     PhonicsIntro::currentSet->words[0] = word;
     Load("Phonics");
     host::Text& label = *Lesson()->wordLabel;
-    const float readingSize = label.fontSize;
     PressNext();
     ASSERT_TRUE(host.RunUntil([&] { return label.text == "grandfather"; }, 30));
+    host.RunSeconds(1);  // the card has popped in to its full size
+    const host::Rect box = host::UiSystem::ScreenRect(label.Object());
+    const float scale = host::UiSystem::ScaleOf(label.Object());
+    const int reading = label.PixelSize(scale);
+    const int drawn = label.DrawnPixelSize(scale, {box.width, box.height});
     EXPECT_FALSE(label.wrap);
-    EXPECT_LT(label.fontSize, readingSize);
-    EXPECT_LE(label.Width(label.text, 1), label.Rect().sizeDelta.x + 1);
-    EXPECT_GT(label.fontSize, readingSize / 2) << "still large enough to read";
+    EXPECT_LT(drawn, reading);
+    EXPECT_LE(host::TextMetrics::Current().Width(label.text, false, false, drawn), box.width);
+    EXPECT_GT(drawn, reading / 2) << "still large enough to read";
 }
 
 }  // namespace

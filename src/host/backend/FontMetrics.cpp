@@ -26,4 +26,9 @@ int FontMetrics::LineSkip(int pixelSize) const {
     return font ? TTF_FontLineSkip(font) : pixelSize;
 }
 
+int FontMetrics::Ascent(int pixelSize) const {
+    TTF_Font* font = FontLibrary::Get(false, false, pixelSize);
+    return font ? TTF_FontAscent(font) : pixelSize;
+}
+
 }  // namespace host

@@ -12,6 +12,7 @@ class FontMetrics : public TextMetrics {
 
     int Width(const std::string& text, bool bold, bool italic, int pixelSize) const override;
     int LineSkip(int pixelSize) const override;
+    int Ascent(int pixelSize) const override;
 };
 
 }  // namespace host

@@ -3,12 +3,41 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/ui/Markup.h"
 #include "host/ui/Renderer.h"
 
 namespace host {
 
 int Text::PixelSize(float scale) const {
     return std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+}
+
+std::vector<std::string> Text::ShownLines() const {
+    const std::string shown = richText ? Markup::Strip(text) : text;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = shown.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(shown.substr(start, end - start));
+    }
+    lines.push_back(shown.substr(start));
+    return lines;
+}
+
+int Text::DrawnPixelSize(float scale, Vec2 box) const {
+    int size = PixelSize(scale);
+    if (!shrinkToFit || wrap || text.empty() || box.x <= 0 || box.y <= 0) return size;
+    const TextMetrics& metrics = TextMetrics::Current();
+    const auto lines = ShownLines();
+    // Letters do not scale exactly with the size, so the fit is measured again at the smaller one.
+    for (int tries = 0; tries < 4; ++tries) {
+        int width = 0;
+        for (const auto& line : lines) width = std::max(width, metrics.Width(line, IsBold(), IsItalic(), size));
+        const float height = static_cast<float>(metrics.LineSkip(size)) * lineSpacing * static_cast<float>(lines.size());
+        const float fit = std::min(width > 0 ? box.x / static_cast<float>(width) : 1.0f, box.y / height);
+        if (fit >= 1 || size == 1) break;
+        size = std::max(1, static_cast<int>(std::floor(static_cast<float>(size) * fit)));
+    }
+    return size;
 }
 
 void Text::Draw(const DrawContext& context) {
@@ -20,13 +49,32 @@ void Text::Draw(const DrawContext& context) {
     request.color = tint.WithAlpha(1.0f);
     request.bold = IsBold();
     request.italic = IsItalic();
-    request.pixelSize = PixelSize(context.scale);
+    request.pixelSize = DrawnPixelSize(context.scale, {context.screenRect.width, context.screenRect.height});
     request.maxWidth = wrap ? std::max(1, static_cast<int>(context.screenRect.width)) : 0;
     request.anchor = alignment;
     request.lineSpacing = lineSpacing;
     const float alpha = tint.a * context.alpha;
     if (outlineWidth > 0) DrawOutline(context, request, alpha);
     context.renderer.DrawText(request, context.screenRect, alpha);
+    if (underline) DrawUnderline(context, request, tint.WithAlpha(alpha));
+}
+
+// Just below the baseline, where only descenders reach, so it stays inside the text's own lines.
+void Text::DrawUnderline(const DrawContext& context, const TextRequest& request, Color tint) const {
+    const TextMetrics& metrics = context.renderer.Metrics();
+    const auto lines = ShownLines();
+    const float skip = static_cast<float>(metrics.LineSkip(request.pixelSize)) * lineSpacing;
+    const float size = static_cast<float>(request.pixelSize);
+    const host::Rect& box = context.screenRect;
+    const int column = static_cast<int>(alignment) % 3;
+    const int row = static_cast<int>(alignment) / 3;
+    const float top = box.y + (box.height - skip * static_cast<float>(lines.size())) * (static_cast<float>(row) / 2);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto width = static_cast<float>(metrics.Width(lines[i], request.bold, request.italic, request.pixelSize));
+        const float x = box.x + (box.width - width) * (static_cast<float>(column) / 2);
+        const float baseline = top + skip * static_cast<float>(i) + static_cast<float>(metrics.Ascent(request.pixelSize));
+        context.renderer.FillRect({x, baseline + size * 0.1f, width, std::max(1.0f, size * 0.08f)}, tint);
+    }
 }
 
 // The letters drawn in the outline's colour eight times around their place, under the text.

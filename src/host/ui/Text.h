@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/ui/Graphic.h"
 #include "host/ui/TextLayout.h"
@@ -26,17 +27,27 @@ class Text : public Graphic {
     // light label still reads on a busy or bright picture.
     float outlineWidth = 0;
     Color outlineColor = Color::Black();
+    // A label that does not wrap is drawn smaller when its lines would not fit its box (their width,
+    // and the height of the font's lines), so its letters never leave it.
+    bool shrinkToFit = false;
+    // A bar under the letters of each line, in the text's colour.
+    bool underline = false;
 
     Text() { color = Color::Black(); }
     void Draw(const DrawContext& context) override;
     // The width in screen pixels of `shown` on one line in this label's font and style.
     float Width(const std::string& shown, float scale) const;
     int PixelSize(float scale) const;
+    // The pixel size the text is drawn at in a box of `box` pixels (smaller than PixelSize when it
+    // shrinks to fit).
+    int DrawnPixelSize(float scale, Vec2 box) const;
     bool IsBold() const { return fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldItalic; }
     bool IsItalic() const { return fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldItalic; }
 
   private:
     void DrawOutline(const DrawContext& context, TextRequest request, float alpha) const;
+    void DrawUnderline(const DrawContext& context, const TextRequest& request, Color tint) const;
+    std::vector<std::string> ShownLines() const;
 };
 
 }  // namespace host

@@ -8,6 +8,7 @@ class NoFonts : public TextMetrics {
   public:
     int Width(const std::string&, bool, bool, int) const override { return 0; }
     int LineSkip(int pixelSize) const override { return pixelSize; }
+    int Ascent(int pixelSize) const override { return pixelSize * 4 / 5; }
 };
 
 }  // namespace

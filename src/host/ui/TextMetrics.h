@@ -12,6 +12,8 @@ class TextMetrics {
     // 0 when the text is empty or no font can be opened.
     virtual int Width(const std::string& text, bool bold, bool italic, int pixelSize) const = 0;
     virtual int LineSkip(int pixelSize) const = 0;
+    // From the top of a line to its baseline.
+    virtual int Ascent(int pixelSize) const = 0;
 
     // The backend's fonts, for measuring away from drawing (where a click lands in a field's
     // text). The backend installs them; until it does, every text is 0 wide.

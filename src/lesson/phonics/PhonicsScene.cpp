@@ -93,7 +93,6 @@ void PhonicsScene::OnStart() {
     FindProgressLabels();
     originalPhonicLabelColor = phonicLabel->color;
     originalWordLabelColor = wordLabel->color;
-    wordFontSize = wordLabel->fontSize;
     ShowTotalScore();
     // An earlier recording scored only now counts too.
     lateScores = LateScores::OnScoreAdded.Listen([this](int) { ShowTotalScore(); });
@@ -219,19 +218,11 @@ void PhonicsScene::ShowWord() {
     phonicPlaybackButton->SetInteractable(false);
     currentWord = words[static_cast<size_t>(phonicIndex)];
     wordImage->SetPicture(currentWord->Illustration());
-    ShowWordText();
+    // The label shrinks a long word to fit its card.
+    wordLabel->text = currentWord->Text();
     proceed = false;
     isPhonic = false;
     attempts = 0;
-}
-
-// A long word ("grandfather") is set smaller on one line rather than broken inside it.
-void PhonicsScene::ShowWordText() {
-    wordLabel->text = currentWord->Text();
-    wordLabel->fontSize = wordFontSize;
-    const float width = wordLabel->Width(wordLabel->text, 1);
-    const float room = wordLabel->Rect().sizeDelta.x;
-    if (width > room) wordLabel->fontSize = wordFontSize * room / width;
 }
 
 void PhonicsScene::MarkProgress(size_t index, const std::shared_ptr<host::Picture>& picture, bool inProgress) {

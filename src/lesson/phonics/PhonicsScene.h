@@ -127,7 +127,6 @@ class PhonicsScene : public host::Behaviour {
     host::Routine _PhonicsLoop();
     void ShowPhonic();
     void ShowWord();
-    void ShowWordText();
     void MarkProgress(size_t index, const std::shared_ptr<host::Picture>& picture, bool inProgress);
     host::Routine _PhonicPlayback();
     host::Routine _Encourage();
@@ -187,7 +186,6 @@ class PhonicsScene : public host::Behaviour {
     bool secondAttempt = false;
     host::Color originalPhonicLabelColor;
     host::Color originalWordLabelColor;
-    float wordFontSize = 0;
     float pollyAudioClipLength = 0;
 
     std::vector<host::RoutineHandle> prompts;
