@@ -10,6 +10,7 @@
 #include "SceneTest.h"
 #include "host/anim/Animator.h"
 #include "host/camera/CameraFeed.h"
+#include "host/core/Log.h"
 #include "host/ui/Image.h"
 #include "host/ui/Picture.h"
 #include "host/ui/ScreenCapture.h"
@@ -75,6 +76,27 @@ TEST_F(FunnyFacesGame, OnePressTakesTwoPhotosOfTheScreenWithTheLogoAndShowsThemA
     EXPECT_FALSE(faces->cameraTexture) << "the camera stops once the photos are shown";
     EXPECT_FALSE(UiDriver::IsVisible(kCameraButton)) << "one press, two photos";
     EXPECT_TRUE(faces->logoAnimator->GetBool("Hide")) << "the logo leaves the screen after the photos";
+}
+
+// Nothing can be saved in the child's folder (a full disk acts alike): the polaroids still show the
+// two poses as they were taken, and the log says so once.
+TEST_F(FunnyFacesGame, PhotosThatCannotBeSavedStillShowThePosesAndAreLoggedOnce) {
+    std::ofstream(ChildFolder()) << "a file where the child's folder should be";
+    host::LogCapture log;
+    TakeBothPhotos();
+    for (const auto& photo : {faces->photoA, faces->photoB}) {
+        ASSERT_TRUE(photo) << "an empty frame";
+        EXPECT_EQ(photo->Width(), 1280);
+        EXPECT_GT(LogoPixels(*photo), 2000) << "the pose with the logo";
+    }
+    EXPECT_EQ(faces->polaroidA->GetPicture(), faces->photoA);
+    EXPECT_EQ(faces->polaroidB->GetPicture(), faces->photoB);
+    const std::string all = log.All();
+    const std::string line = "Funny faces: the photos cannot be saved";
+    const auto first = all.find(line);
+    ASSERT_NE(first, std::string::npos) << all;
+    EXPECT_EQ(all.find(line, first + 1), std::string::npos) << "logged once";
+    EXPECT_TRUE(fs::is_regular_file(ChildFolder())) << "nothing was written in its place";
 }
 
 TEST_F(FunnyFacesGame, NextDeletesBothPhotosAndFadesToTheOutro) {

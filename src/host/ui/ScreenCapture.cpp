@@ -13,8 +13,13 @@ namespace host {
 
 namespace {
 
+struct Request {
+    std::filesystem::path file;
+    ScreenCapture::Taken taken;
+};
+
 struct Captures {
-    std::vector<std::filesystem::path> requests;
+    std::vector<Request> requests;
     std::vector<std::future<void>> writes;
 };
 
@@ -40,8 +45,8 @@ void Write(std::shared_ptr<Picture> picture, std::filesystem::path file) {
 
 }  // namespace
 
-void ScreenCapture::CaptureScreenshot(const std::filesystem::path& file) {
-    State().requests.push_back(file);
+void ScreenCapture::CaptureScreenshot(const std::filesystem::path& file, Taken taken) {
+    State().requests.push_back({file, std::move(taken)});
 }
 
 bool ScreenCapture::Pending() {
@@ -58,14 +63,18 @@ bool ScreenCapture::Busy() {
 
 void ScreenCapture::Fulfil(std::shared_ptr<Picture> picture) {
     auto& state = State();
-    for (auto& file : state.requests) {
+    // Taken out first: a receiver may ask for the next capture.
+    auto requests = std::move(state.requests);
+    state.requests.clear();
+    for (auto& request : requests) {
+        if (request.taken) request.taken(picture);
+        if (request.file.empty()) continue;
         if (!picture) {
-            Log::Error("Screen capture: the drawn frame cannot be read for " + file.string());
+            Log::Error("Screen capture: the drawn frame cannot be read for " + request.file.string());
             continue;
         }
-        state.writes.push_back(std::async(std::launch::async, Write, picture, std::move(file)));
+        state.writes.push_back(std::async(std::launch::async, Write, picture, std::move(request.file)));
     }
-    state.requests.clear();
 }
 
 void ScreenCapture::Flush() {

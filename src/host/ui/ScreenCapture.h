@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace host {
@@ -13,7 +14,11 @@ class Picture;
 // Each file appears whole or not at all.
 class ScreenCapture {
   public:
-    static void CaptureScreenshot(const std::filesystem::path& file);
+    using Taken = std::function<void(std::shared_ptr<Picture> drawn)>;
+
+    // `taken`, when given, gets the drawn picture on the main thread as soon as it is read (nullptr
+    // when it cannot be), whether or not its file can be written; with no `file` it is kept only there.
+    static void CaptureScreenshot(const std::filesystem::path& file, Taken taken = nullptr);
     // Requests waiting for the end of the frame.
     static bool Pending();
     // Requests waiting, or files still being written.

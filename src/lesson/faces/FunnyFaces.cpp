@@ -1,5 +1,7 @@
 #include "lesson/faces/FunnyFaces.h"
 
+#include <filesystem>
+
 #include "accounts/UserManager.h"
 #include "host/anim/Animator.h"
 #include "host/audio/AudioSource.h"
@@ -131,28 +133,32 @@ host::Routine FunnyFaces::_Pose() {
     SetBool(logoAnimator, "Hide", true);
 }
 
+// The polaroid shows the picture as drawn, so a photo that cannot be saved (a full disk, no folder
+// for the child) still shows the pose.
 host::Routine FunnyFaces::TakePicture() {
     const auto child = UserManager::CurrentUser();
     const std::filesystem::path file = child ? PhotoAlbum::NewPhoto(*child) : std::filesystem::path();
-    if (file.empty()) {
-        host::Log::Warning("Funny faces: no child's folder to keep the photo in; none taken");
-        co_return;
-    }
     // The path is known before the file exists, so leaving the scene now still deletes it; the
     // slot is taken now too, as a slow write can outlast the next pose.
-    const bool first = pathA.empty();
+    const bool first = snapshotsStarted == 0;
     (first ? pathA : pathB) = file.string();
     ++snapshotsStarted;
-    host::ScreenCapture::CaptureScreenshot(file);
+    auto drawn = std::make_shared<std::shared_ptr<host::Picture>>();
+    host::ScreenCapture::CaptureScreenshot(file, [drawn](std::shared_ptr<host::Picture> picture) {
+        *drawn = std::move(picture);
+    });
     if (cameraShutter) cameraShutter->Play();
     if (cameraFlashAnimator) cameraFlashAnimator->SetTrigger("Flash");
     co_await host::WaitSeconds{kSnapshotWait};
     // A slow device may still be writing it.
     co_await host::WaitWhile{[] { return host::ScreenCapture::Busy(); }};
     SetBool(logoAnimator, "Hide", true);
-    auto photo = host::Picture::Load(file.string());
-    (first ? photoA : photoB) = photo;
-    if (host::Image* polaroid = first ? polaroidA : polaroidB) polaroid->SetPicture(photo);
+    if (!photoNotKeptTold && (file.empty() || !std::filesystem::exists(file))) {
+        photoNotKeptTold = true;
+        host::Log::Warning("Funny faces: the photos cannot be saved (is the disk full?); the polaroids show them as taken");
+    }
+    (first ? photoA : photoB) = *drawn;
+    if (host::Image* polaroid = first ? polaroidA : polaroidB) polaroid->SetPicture(*drawn);
     ++photoCount;
 }
 

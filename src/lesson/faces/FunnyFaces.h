@@ -71,5 +71,6 @@ class FunnyFaces : public host::Behaviour {
 
     bool photosStarted = false;
     int snapshotsStarted = 0;
+    bool photoNotKeptTold = false;
     host::Subscription snapshotListener;
 };
