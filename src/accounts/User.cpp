@@ -123,16 +123,17 @@ void User::AddClip(const std::string& id, const std::string& path, bool isPhonic
     auto old = audioLocations.find(id);
     std::string replaced = old != audioLocations.end() && !isPhonic ? old->second : std::string();
     audioLocations[id] = path;
-    if (replaced.empty()) return;
+    if (replaced.empty() || NamesClip(replaced)) return;
     // Saved first, so a kill before the deletion never leaves a stored profile naming a deleted
     // file; and the file stays while any entry names it (a retry of the same word saves over it).
-    if (!UserManager::Save()) return;
-    if (NamesClip(replaced)) return;
-    for (const auto& user : UserManager::Users()) {
-        if (user->NamesClip(replaced)) return;
-    }
-    // The file manager refuses addresses outside the data folder.
-    KrelbyLabs::KYFileManager::DeleteFile(replaced);
+    UserManager::Save([replaced](bool saved) {
+        if (!saved) return;
+        for (const auto& user : UserManager::Users()) {
+            if (user->NamesClip(replaced)) return;
+        }
+        // The file manager refuses addresses outside the data folder.
+        KrelbyLabs::KYFileManager::DeleteFile(replaced);
+    });
 }
 
 bool User::NamesClip(const std::string& address) const {

@@ -204,15 +204,18 @@ void UserManager::MigrateCurrentUserKey() {
     host::Prefs::Save();
 }
 
-bool UserManager::Save() {
+bool UserManager::Save(std::function<void(bool saved)> answer) {
     SaveTokens();
     nlohmann::ordered_json records = nlohmann::ordered_json::array();
     for (const auto& user : state.users) records.push_back(user->ToJson());
     host::Prefs::SetString(UsersKey, Dump(records));
     if (state.currentUser) host::Prefs::SetString(CurrentUserKey, state.currentUser->userName);
-    if (host::Prefs::Save()) return true;
-    host::Log::Error("User manager: the profiles could not be written to the store");
-    return false;
+    const bool queued = host::Prefs::Save([answer = std::move(answer)](bool saved) {
+        if (!saved) host::Log::Error("User manager: the profiles could not be written to the store");
+        if (answer) answer(saved);
+    });
+    if (!queued) host::Log::Error("User manager: the profiles could not be written to the store");
+    return queued;
 }
 
 bool UserManager::AddUser(const std::string& userName, const std::string& userToken) {

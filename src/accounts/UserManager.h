@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,8 +42,10 @@ class UserManager : public host::SingleInstance<UserManager> {
     static UserPtr FindUser(const std::string& userName);
 
     static void Load();
-    // Writes every profile and the current name in one transaction; false (logged) when it failed.
-    static bool Save();
+    // Writes every profile and the current name in one transaction, on the DurableWriter (after the
+    // recordings it was given before); `answer`, when given, hears in a later frame whether it was
+    // written. False (logged) at once when the store cannot keep it.
+    static bool Save(std::function<void(bool saved)> answer = {});
     // False (logged) for an empty name, which cannot name a profile or its folder.
     static bool AddUser(const std::string& userName, const std::string& userToken);
     static void DeleteUser(const std::string& userName);

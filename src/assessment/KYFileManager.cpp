@@ -11,6 +11,7 @@
 #include "host/audio/AudioFileLoad.h"
 #include "host/core/Utf8.h"
 #include "host/core/HostObject.h"
+#include "host/util/DurableWriter.h"
 #include "host/util/Paths.h"
 
 namespace KrelbyLabs {
@@ -53,28 +54,49 @@ void KYFileManager::Write(const std::string& line, host::LogLevel level) {
     KrelbyManager::Write(DebugFlag::FileManager, line, level);
 }
 
+namespace {
+
+// The clip as it is written: trimmed of its silence when asked, from `startingSample` and for
+// `duration` seconds (0: to its end).
+std::shared_ptr<host::AudioClip> ToWrite(const std::shared_ptr<host::AudioClip>& clip, bool trimSilence,
+                                         int startingSample, float duration, int sampleRate, float threshold) {
+    if (!trimSilence) return clip;
+    int count = clip->Samples();
+    if (duration != 0) count = std::clamp(static_cast<int>(sampleRate * duration), 0, clip->Samples());
+    std::vector<float> samples(static_cast<size_t>(count) * clip->Channels());
+    clip->GetData(samples, std::max(startingSample, 0));
+    return SavWav::TrimSilence(samples, threshold, clip->Channels(), sampleRate, 0);
+}
+
+}  // namespace
+
 void KYFileManager::SaveFile(const std::shared_ptr<host::AudioClip>& clip, const std::string& relativePath,
                              const std::string& fileName, bool trimSilence, int startingSample, float duration) {
     Write("File manager: Saving audio clip to " + relativePath);
-    if (!clip) {
-        Write("File manager: No audio clip to save", host::LogLevel::Error);
-        OnFileSaveFailed.Invoke("No audio clip to save");
-        return;
-    }
-    std::shared_ptr<host::AudioClip> toWrite = clip;
-    if (trimSilence) {
-        int count = clip->Samples();
-        if (duration != 0) {
-            count = std::clamp(static_cast<int>(KYSettings::SampleRate() * duration), 0, clip->Samples());
-        }
-        std::vector<float> samples(static_cast<size_t>(count) * clip->Channels());
-        clip->GetData(samples, std::max(startingSample, 0));
-        toWrite = SavWav::TrimSilence(samples, KYSettings::SilenceTrimmingThreshold(), clip->Channels(),
-                                      KYSettings::SampleRate(), 0);
-    }
     const std::string name =
         host::Paths::DataDir().string() + "/" + FolderPart(relativePath) + host::Paths::SafeComponent(fileName);
-    if (!SavWav::Save(name, *toWrite)) {
+    const std::filesystem::path target = clip ? SavWav::Target(name) : std::filesystem::path();
+    auto error = std::make_shared<std::string>(clip ? "" : "No audio clip to save");
+    const int rate = KYSettings::SampleRate();
+    const float threshold = KYSettings::SilenceTrimmingThreshold();
+    // The trim and the write are the writer's; the clip is not changed once it is cut.
+    host::DurableWriter::Enqueue(
+        [=] {
+            if (target.empty()) return false;
+            return SavWav::Write(target, *ToWrite(clip, trimSilence, startingSample, duration, rate, threshold),
+                                 *error);
+        },
+        [name, error, hadClip = clip != nullptr](bool written) { Answer(name, *error, hadClip, written); });
+}
+
+void KYFileManager::Answer(const std::string& name, const std::string& error, bool hadClip, bool written) {
+    if (!hadClip) {
+        Write("File manager: " + error, host::LogLevel::Error);
+        OnFileSaveFailed.Invoke(error);
+        return;
+    }
+    if (!written) {
+        if (!error.empty()) Write("File manager: " + error, host::LogLevel::Error);
         Write("File manager: File not saved to " + name, host::LogLevel::Error);
         OnFileSaveFailed.Invoke("Could not write " + name + ".wav");
         return;
@@ -143,11 +165,18 @@ void KYFileManager::DeleteFile(const std::string& path) {
         Write("File manager: Refusing to delete outside the data folder: " + path, host::LogLevel::Warning);
         return;
     }
-    std::error_code error;
-    std::filesystem::remove(target, error);
-    if (error) {
-        Write("File manager: Could not delete " + target.string() + ": " + error.message(), host::LogLevel::Warning);
-    }
+    auto error = std::make_shared<std::error_code>();
+    host::DurableWriter::Enqueue(
+        [target, error] {
+            std::filesystem::remove(target, *error);
+            return !*error;
+        },
+        [target, error](bool deleted) {
+            if (!deleted) {
+                Write("File manager: Could not delete " + target.string() + ": " + error->message(),
+                      host::LogLevel::Warning);
+            }
+        });
 }
 
 }  // namespace KrelbyLabs

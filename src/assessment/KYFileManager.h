@@ -26,11 +26,14 @@ class KYFileManager : public host::SingleInstance<KYFileManager> {
     // Raised instead of OnFileSaved when the file could not be written, with the reason.
     static inline StringDelegate OnFileSaveFailed;
 
-    // Runs to completion: OnFileSaved (or OnFileSaveFailed) is raised before it returns.
+    // Answers in a later frame through OnFileSaved (or OnFileSaveFailed): the trim and the write
+    // are the DurableWriter's, in order with the other durable writes, so the frame never waits.
     static void SaveFile(const std::shared_ptr<host::AudioClip>& clip, const std::string& relativePath,
                          const std::string& fileName, bool trimSilence, int startingSample, float duration);
     // Answers in a later frame through OnFileLoadSuccess or OnFileLoadFailed.
     static void LoadFile(const std::string& relativePath, const std::string& fileName);
+    // The deletion follows every durable write asked for before it (a queue or profile commit that
+    // stops naming the file), so a kill in between never leaves a name without its file.
     static void DeleteFile(const std::string& path);
     // Removes what a kill of an earlier run can leave in the data folder: temporary files of an
     // interrupted write, and upload copies saved but never queued (not in `queued`). The lesson names an upload copy after
@@ -44,6 +47,7 @@ class KYFileManager : public host::SingleInstance<KYFileManager> {
 
   private:
     host::Routine _LoadFile(std::string path);
+    static void Answer(const std::string& name, const std::string& error, bool hadClip, bool written);
     static void Write(const std::string& line, host::LogLevel level = host::LogLevel::Info);
 };
 

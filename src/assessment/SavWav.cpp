@@ -116,20 +116,29 @@ class LoudScan {
 }  // namespace
 
 bool SavWav::Save(const std::string& filename, const host::AudioClip& clip) {
+    const std::filesystem::path target = Target(filename);
+    std::string error;
+    if (target.empty()) return false;
+    if (Write(target, clip, error)) return true;
+    if (!error.empty()) KrelbyManager::Write(DebugFlag::FileManager, "File manager: " + error, host::LogLevel::Error);
+    return false;
+}
+
+std::filesystem::path SavWav::Target(const std::string& filename) {
     std::filesystem::path target = host::Paths::ResolveInDataDir(EndsWithWav(filename) ? filename : filename + ".wav");
     if (target.empty()) {
         KrelbyManager::Write(DebugFlag::FileManager,
                              "File manager: Refusing to write outside the data folder: " + filename,
                              host::LogLevel::Error);
-        return false;
     }
-    std::error_code error;
-    std::filesystem::create_directories(target.parent_path(), error);
-    if (error) {
-        KrelbyManager::Write(
-            DebugFlag::FileManager,
-            "File manager: Cannot create folder " + target.parent_path().string() + ": " + error.message(),
-            host::LogLevel::Error);
+    return target;
+}
+
+bool SavWav::Write(const std::filesystem::path& target, const host::AudioClip& clip, std::string& error) {
+    std::error_code failure;
+    std::filesystem::create_directories(target.parent_path(), failure);
+    if (failure) {
+        error = "Cannot create folder " + target.parent_path().string() + ": " + failure.message();
         return false;
     }
     std::string file = CreateEmpty();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ class SavWav {
     // Writes `clip` to `filename` (".wav" added when missing; a relative name lies under the
     // persistent data directory and may not climb out of it). False when it cannot be written.
     static bool Save(const std::string& filename, const host::AudioClip& clip);
+    // Save in two halves, for a write on another thread: where `filename` is written (empty, and
+    // logged, when it may not be), then the file written there, its folder made first; false with
+    // the reason in `error` when it cannot be. Write logs nothing, so any thread may call it.
+    static std::filesystem::path Target(const std::string& filename);
+    static bool Write(const std::filesystem::path& target, const host::AudioClip& clip, std::string& error);
 
     static std::shared_ptr<host::AudioClip> TrimSilence(const std::vector<float>& samples, float min, int channels,
                                                         int hz, int startPoint);

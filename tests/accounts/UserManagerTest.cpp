@@ -14,6 +14,7 @@
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
 #include "host/util/Crypto.h"
+#include "host/util/DurableWriter.h"
 
 extern char** environ;
 
@@ -330,6 +331,7 @@ TEST(UserManagerKillChild, SaveUntilKilled) {
     host::Prefs::Reload();
     UserManager::Load();
     for (int i = 0; i < 40; ++i) UserManager::AddUser("Child " + std::to_string(i), std::string(64, 'a' + i % 26));
+    host::DurableWriter::Flush();  // the 40 profiles are on disk before the kills may come
     std::ofstream(std::string(dir) + "/ready") << "1";
     for (int round = 1;; ++round) {
         for (const auto& user : UserManager::Users()) {

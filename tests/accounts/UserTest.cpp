@@ -76,6 +76,8 @@ TEST_F(UserTest, AReplacedWordClipIsDeletedButNotTheFileAtTheNewLocation) {
     user.AddClip("c_word", first, false);  // a retry saves over the same file
     EXPECT_TRUE(Exists(first));
     user.AddClip("c_word", second, false);
+    EXPECT_TRUE(Exists(first)) << "deleted only once the profiles are saved";
+    host.RunFrames(1);
     EXPECT_FALSE(Exists(first));
     EXPECT_TRUE(Exists(second));
     EXPECT_EQ(user.audioLocations.at("c_word"), second);
@@ -100,6 +102,7 @@ TEST_F(UserTest, AReplacedWordClipIsDeletedOnlyOnceTheStoredProfilesNoLongerName
     ASSERT_TRUE(UserManager::Save());
 
     anna->AddClip("c_word", second, false);
+    host.RunFrames(1);
     EXPECT_FALSE(Exists(first));
     host::Prefs::Reload();
     std::string stored = host::Prefs::GetString(UserManager::UsersKey);
@@ -127,6 +130,7 @@ TEST_F(UserTest, AReplacedClipThatAnotherEntryNamesIsKept) {
         anna->audioLocations["c_word"] = old;
         c.name(*anna, *UserManager::FindUser("Ben"), old);
         anna->AddClip("c_word", WriteFile("Anna/cat2.wav"), false);
+        host.RunFrames(1);
         EXPECT_TRUE(Exists(old)) << c.what;
     }
 }
@@ -138,6 +142,7 @@ TEST_F(UserTest, AStoredClipAddressOutsideTheDataFolderIsNeverDeleted) {
     User user("Anna", "t");
     user.audioLocations["c_word"] = "file://" + victim;  // e.g. a tampered store
     user.AddClip("c_word", WriteFile("Anna/c.wav"), false);
+    host.RunFrames(1);
     EXPECT_TRUE(std::filesystem::exists(victim));
 }
 

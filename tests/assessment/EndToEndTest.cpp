@@ -74,6 +74,7 @@ TEST_F(EndToEndTest, ARecordedWordIsSavedQueuedUploadedAndScored) {
     KYFileManager::OnFileSaved.Subscribe([&](std::string saved) { address = saved; });
     KYFileManager::SaveFile(clip, "Anna", "cat" + std::to_string(static_cast<int>(host::GameClock::Time())), true, 0,
                             0);
+    host.RunFrames(1);
     ASSERT_TRUE(address.has_value());
     ASSERT_TRUE(std::filesystem::exists(address->substr(7)));
 

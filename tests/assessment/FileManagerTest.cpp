@@ -29,19 +29,28 @@ class FileManagerTest : public assessment_test::AudioClientTest {
         return answer;
     }
 
+    // Saves and runs the frame that hears the answer; the address reported, or "".
     std::string Save(const std::shared_ptr<host::AudioClip>& clip, const std::string& user, const std::string& name,
                      bool trim = true, int start = 0, float duration = 0) {
         std::string address;
         auto handle = KYFileManager::OnFileSaved.Subscribe([&](const std::string& s) { address = s; });
         KYFileManager::SaveFile(clip, user, name, trim, start, duration);
+        EXPECT_TRUE(address.empty()) << "answers in a later frame";
+        host.RunFrames(1);
         KYFileManager::OnFileSaved.Unsubscribe(handle);
         return address;
+    }
+
+    // Deletes and runs a frame, by which the writer has done it.
+    void Delete(const std::string& path) {
+        KYFileManager::DeleteFile(path);
+        host.RunFrames(1);
     }
 
     std::shared_ptr<host::AudioClip> loaded;
 };
 
-TEST_F(FileManagerTest, SavesTrimmedAndReportsTheAddressBeforeReturning) {
+TEST_F(FileManagerTest, SavesTrimmedAndReportsTheAddressInTheNextFrame) {
     host::LogCapture log;
     auto clip = host::AudioClip::FromSamples("rec", Level(3, 0.5f), 1, Rate);
     std::string address = Save(clip, "Ann", "s");
@@ -157,7 +166,7 @@ TEST_F(FileManagerTest, ARelativeDataFolderIsNotNestedInItself) {
     EXPECT_TRUE(fs::exists(file)) << address;
     EXPECT_EQ(address, "file://" + fs::weakly_canonical(file).string());
     ASSERT_EQ(Load("", address), "loaded");
-    KYFileManager::DeleteFile(address);
+    Delete(address);
     EXPECT_FALSE(fs::exists(file));
 }
 
@@ -172,12 +181,12 @@ TEST_F(FileManagerTest, LoadWithoutSuccessHandlerIsLoggedOnly) {
 TEST_F(FileManagerTest, DeletesByAddressOrPath) {
     auto clip = host::AudioClip::FromSamples("rec", Level(0.1, 0.5f), 1, Rate);
     std::string address = Save(clip, "Ann", "a", false);
-    KYFileManager::DeleteFile(address);
+    Delete(address);
     EXPECT_FALSE(fs::exists(address.substr(7)));
     std::string second = Save(clip, "Ann", "b", false);
-    KYFileManager::DeleteFile(second.substr(7));
+    Delete(second.substr(7));
     EXPECT_FALSE(fs::exists(second.substr(7)));
-    KYFileManager::DeleteFile(second);  // already gone: not an error
+    Delete(second);  // already gone: not an error
 }
 
 TEST_F(FileManagerTest, OneInstanceSurvivesAndASecondRemovesItself) {

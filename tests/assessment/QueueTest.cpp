@@ -23,6 +23,7 @@
 #include "host/ui/GraphicRaycaster.h"
 #include "host/core/Log.h"
 #include "host/util/DeviceInfo.h"
+#include "host/util/DurableWriter.h"
 #include "support/RefusingAddress.h"
 #include "support/TempDir.h"
 
@@ -393,6 +394,7 @@ TEST_F(QueueTest, TheQueueDropsItsOldestEntriesBeyondItsLimits) {
     auto queue = KYCommunicationsManager::Instance().Queue();
     ASSERT_EQ(queue.size(), 3u);
     EXPECT_EQ(queue[0].uploadId, ids[1]);
+    host::DurableWriter::Flush();
     EXPECT_FALSE(std::filesystem::exists(LocalPath(clips[0])));
     EXPECT_EQ(StoredAfterAKill().size(), 3u);
     // Its caller was still waiting: it hears that the queue was full, before the others' answers.
@@ -406,6 +408,7 @@ TEST_F(QueueTest, TheQueueDropsItsOldestEntriesBeyondItsLimits) {
     queue = KYCommunicationsManager::Instance().Queue();
     ASSERT_EQ(queue.size(), 2u);
     EXPECT_EQ(queue[0].uploadId, ids[2]);
+    host::DurableWriter::Flush();
     EXPECT_FALSE(std::filesystem::exists(LocalPath(clips[1])));
 }
 

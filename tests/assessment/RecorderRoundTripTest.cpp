@@ -43,6 +43,7 @@ class RecorderRoundTripTest : public assessment_test::AudioClientTest {
 
         auto saved = KYFileManager::OnFileSaved.Subscribe([&](const std::string& s) { address = s; });
         KYFileManager::SaveFile(clip, "Ann", "cat", true, 0, 0);
+        host.RunFrames(1);
         KYFileManager::OnFileSaved.Unsubscribe(saved);
         ASSERT_EQ(address, "file://" + DataDir() + "/Ann/cat.wav");
 

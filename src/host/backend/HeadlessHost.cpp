@@ -11,12 +11,14 @@
 #include "host/ui/Canvas.h"
 #include "host/ui/ScreenCapture.h"
 #include "host/ui/UiSystem.h"
+#include "host/util/DurableWriter.h"
 
 namespace host {
 
 HeadlessHost::HeadlessHost(double step) : step(step) {
     FontMetrics::InstallShared();
     AddFrameHook([](double) { WebClient::Pump(); });
+    AddFrameHook([](double) { DurableWriter::Pump(); });
     Audio::Reset();
     AddFrameHook([](double realDelta) { Audio::Advance(realDelta); });
 }
@@ -25,7 +27,11 @@ HeadlessHost::~HeadlessHost() = default;
 
 void HeadlessHost::Frame() {
     const auto start = std::chrono::steady_clock::now();
+    // On the virtual clock the disk takes no time: what was asked to be written before a frame is
+    // answered in it, and what it asked for is on disk when it ends, so every run goes the same.
+    DurableWriter::Flush();
     Step(step);
+    DurableWriter::Flush();
     if (ScreenCapture::Pending()) Capture();
     if (frameWatcher) frameWatcher(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }

@@ -10,7 +10,8 @@ namespace host {
 class OffscreenTarget;
 
 // The backend for tests, benchmarks and CI: no window, a virtual clock advanced by a fixed step,
-// the HTTP pump and the headless audio device driven from the frame. Nothing is drawn unless a
+// the HTTP pump and the headless audio device driven from the frame, and durable writes answered
+// in the frame after they were asked for. Nothing is drawn unless a
 // screen capture asks for the frame: then it is drawn offscreen at the screen's size.
 class HeadlessHost : public Host {
   public:

@@ -21,6 +21,7 @@
 #include "host/ui/ScreenCapture.h"
 #include "host/ui/UiSystem.h"
 #include "host/util/DeviceInfo.h"
+#include "host/util/DurableWriter.h"
 
 namespace host {
 
@@ -115,6 +116,7 @@ SdlHost::SdlHost(const Options& opts) : options(opts) {
     Audio::SetBackend(std::make_unique<SdlAudioBackend>());
     SystemBrowser::Install(std::make_unique<SdlSystemBrowser>());
     AddFrameHook([](double) { WebClient::Pump(); });
+    AddFrameHook([](double) { DurableWriter::Pump(); });
     AddFrameHook([](double realDelta) { Audio::Advance(realDelta); });
     UpdateScreenSize();
     ReadDisplayDpi();

@@ -7,12 +7,16 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "host/core/Log.h"
+#include "host/util/DurableWriter.h"
 #include "host/util/Paths.h"
 
 namespace host {
@@ -56,9 +60,12 @@ class Store {
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
+    // The table the app reads and changes. Commits take a copy of what changed and write it
+    // through `db` under a lock of their own, so a read never waits for the disk.
     std::mutex mutex;
     std::map<std::string, Value> values;
-    std::set<std::string> dirty;  // keys changed or deleted since the last save
+    std::set<std::string> dirty;  // keys changed or deleted since the last save was asked for
+    std::mutex dbMutex;
 
     void EnsureOpen() {
         if (opened) return;
@@ -93,19 +100,36 @@ class Store {
 
     bool IsOpen() const { return db != nullptr; }
 
-    bool Save() {
-        if (dirty.empty()) return true;
+    // What a commit writes: each changed key with its value, or none when it was deleted.
+    using Changes = std::vector<std::pair<std::string, std::optional<Value>>>;
+
+    // Under `mutex`: the changes since the last call; nullopt when the file is not open.
+    std::optional<Changes> TakeChanges() {
         if (db == nullptr) {
-            Log::Error("Prefs: not saved, the preference file is not open");
-            return false;
+            if (!dirty.empty()) Log::Error("Prefs: not saved, the preference file is not open");
+            return dirty.empty() ? std::optional<Changes>(Changes{}) : std::nullopt;
         }
-        if (!Exec("BEGIN IMMEDIATE") || !WriteDirty() || !Exec("COMMIT")) {
-            Log::Error(std::string("Prefs: save failed: ") + SqliteError(db));
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
+        Changes changes;
+        for (const auto& key : dirty) {
+            auto it = values.find(key);
+            changes.emplace_back(key, it != values.end() ? std::optional<Value>(it->second) : std::nullopt);
         }
         dirty.clear();
-        return true;
+        return changes;
+    }
+
+    // Any thread: writes the changes in one transaction. A failed commit leaves its keys to the
+    // next save.
+    bool Commit(const Changes& changes) {
+        if (changes.empty()) return true;
+        std::unique_lock lock(dbMutex);
+        if (Exec("BEGIN IMMEDIATE") && WriteChanges(changes) && Exec("COMMIT")) return true;
+        Log::Error(std::string("Prefs: save failed: ") + SqliteError(db));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        lock.unlock();
+        std::lock_guard valuesLock(mutex);
+        for (const auto& [key, value] : changes) dirty.insert(key);
+        return false;
     }
 
   private:
@@ -179,19 +203,18 @@ class Store {
 
     bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-    bool WriteDirty() {
+    bool WriteChanges(const Changes& changes) {
         Statement upsert(db,
                          "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
         Statement remove(db, "DELETE FROM prefs WHERE key = ?1");
         if (upsert.Code() != SQLITE_OK || remove.Code() != SQLITE_OK) return false;
-        for (const auto& key : dirty) {
-            auto it = values.find(key);
-            Statement& statement = it != values.end() ? upsert : remove;
+        for (const auto& [key, value] : changes) {
+            Statement& statement = value ? upsert : remove;
             sqlite3_stmt* stmt = statement.Get();
             sqlite3_reset(stmt);
             sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            if (it != values.end()) BindValue(stmt, it->second);
+            if (value) BindValue(stmt, *value);
             if (statement.Step() != SQLITE_DONE) return false;
         }
         return true;
@@ -283,11 +306,29 @@ void Prefs::DeleteAll() {
     store.values.clear();
 }
 
-bool Prefs::Save() {
+namespace {
+
+std::optional<Store::Changes> TakeChanges() {
     auto& store = State();
     std::lock_guard lock(store.mutex);
     store.EnsureOpen();
-    return store.Save();
+    return store.TakeChanges();
+}
+
+}  // namespace
+
+bool Prefs::SaveNow() {
+    // After the commits asked for before, so an older copy never lands over a newer one.
+    DurableWriter::Flush();
+    auto changes = TakeChanges();
+    return changes && State().Commit(*changes);
+}
+
+bool Prefs::Save(std::function<void(bool saved)> answer) {
+    auto changes = TakeChanges();
+    if (!changes) return false;
+    DurableWriter::Enqueue([changes = std::move(*changes)] { return State().Commit(changes); }, std::move(answer));
+    return true;
 }
 
 bool Prefs::IsPersistent() {
@@ -298,8 +339,9 @@ bool Prefs::IsPersistent() {
 }
 
 void Prefs::Reload() {
+    DurableWriter::Flush();
     auto& store = State();
-    std::lock_guard lock(store.mutex);
+    std::scoped_lock lock(store.mutex, store.dbMutex);
     store.Reset();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace host {
 
 // Key-value preference store on SQLite in the persistent data directory (Paths::DataDir()).
-// Set* changes the in-memory table; Save() writes every change in one transaction (WAL), so a
-// crash mid-save leaves the last saved state. A file that is not a database or fails its integrity
+// Set* changes the in-memory table; a save writes every change since the last one in one
+// transaction (WAL), so a crash mid-save leaves the last saved state. Save hands the commit to the
+// DurableWriter, in order with the files written there: the frame goes on at once. A file that is not a database or fails its integrity
 // check is moved aside to "prefs.sqlite.corrupt-<unix time>" (logged as an error, never silently
 // overwritten) and the store starts empty. A file that cannot be opened for another reason (rights,
 // I/O) is left alone: the store then lives in memory only and Save() reports false.
@@ -22,7 +24,12 @@ class Prefs {
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    static bool Save();
+    // Hands every change so far to the DurableWriter, which commits it after the files it was given
+    // before; `answer`, when given, hears in a later frame whether it was written. False at once
+    // when the file is not open (the store lives in memory only).
+    static bool Save(std::function<void(bool saved)> answer = {});
+    // Commits now, after everything the DurableWriter was given before.
+    static bool SaveNow();
     // False when the file could not be opened and the store lives in memory only.
     static bool IsPersistent();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "accounts/UserManager.h"
 #include "assessment/AskPermission.h"
@@ -26,6 +27,7 @@
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 #include "host/util/Analytics.h"
+#include "host/util/DurableWriter.h"
 #include "host/util/Guid.h"
 #include "host/util/Paths.h"
 #include "host/util/Prefs.h"
@@ -422,7 +424,7 @@ host::Routine PhonicsScene::_StopRecording() {
     // The microphone keeps the end of the last word.
     co_await host::WaitSeconds{1};
     auto clip = CutClip();
-    if (clip) Submit(clip);
+    if (clip) co_await _Submit(clip);
     savingClip = false;
     if (!clip) co_await _NoMicrophone();
 }
@@ -441,50 +443,68 @@ std::shared_ptr<host::AudioClip> PhonicsScene::CutClip() {
     return clip;
 }
 
-void PhonicsScene::Submit(const std::shared_ptr<host::AudioClip>& clip) {
-    if (!Save(clip, GalleryClipName(), &PhonicsScene::OnListenBackFileSaved)) {
+// Each copy answers in a later frame, once it is on disk: the profile names the gallery copy and
+// its picture, and the queue takes the upload copy, only then.
+host::Routine PhonicsScene::_Submit(std::shared_ptr<host::AudioClip> clip) {
+    const std::optional<std::string> gallery = co_await SaveClip(clip, GalleryClipName());
+    if (gallery) {
+        co_await _ListenBackFileSaved(*gallery);
+    } else {
         host::Log::Error("Lesson: the gallery copy of \"" + ItemName() + "\" was not saved; it is still scored");
     }
-    if (!Save(clip, UploadClipName(), &PhonicsScene::OnUploadFileSaved)) {
+    const std::optional<std::string> upload = co_await SaveClip(clip, UploadClipName());
+    if (upload) {
+        OnUploadFileSaved(*upload);
+    } else {
         // Nothing will answer: the turn goes on as after a failed upload.
         StartRoutine(_Result(SubmissionResult{}));
     }
 }
 
-bool PhonicsScene::Save(const std::shared_ptr<host::AudioClip>& clip, const std::string& fileName,
-                        void (PhonicsScene::*handler)(std::string)) {
-    // The file manager answers inside the call, so the subscription ends with it.
-    bool saved = false;
-    host::Subscription listener = KrelbyLabs::KYFileManager::OnFileSaved.Listen([&](std::string path) {
-        if (saved) return;
-        saved = true;
-        (this->*handler)(std::move(path));
+// The address the file manager reports, or none when the save failed. The lesson saves one copy
+// at a time, so the next answer is this save's.
+host::RoutineOf<std::optional<std::string>> PhonicsScene::SaveClip(std::shared_ptr<host::AudioClip> clip,
+                                                                   std::string fileName) {
+    std::optional<std::optional<std::string>> answer;
+    const host::Subscription saved = KrelbyLabs::KYFileManager::OnFileSaved.Listen([&](std::string path) {
+        if (!answer) answer = std::move(path);
+    });
+    const host::Subscription failed = KrelbyLabs::KYFileManager::OnFileSaveFailed.Listen([&](const std::string&) {
+        if (!answer) answer = std::optional<std::string>();
     });
     KrelbyLabs::KYFileManager::SaveFile(clip, UserManager::CurrentUser()->FolderName(), fileName, true, 0, 0);
-    return saved;
+    co_await host::WaitUntil{[&] { return answer.has_value(); }};
+    co_return *answer;
 }
 
-void PhonicsScene::OnListenBackFileSaved(std::string path) {
+host::Routine PhonicsScene::_ListenBackFileSaved(std::string path) {
     const auto user = UserManager::CurrentUser();
     std::string id = currentPhonic.name;
     if (!isPhonic) {
-        SaveWordPicture();
+        co_await _SaveWordPicture();
         id += "_word";
     }
     user->AddClip(id, path, isPhonic);
     UserManager::Save();
 }
 
-void PhonicsScene::SaveWordPicture() {
-    const auto& picture = currentWord->Illustration();
-    if (!picture) return;
+// The word's picture, encoded and written by the writer; the profile names it once it is there.
+host::Routine PhonicsScene::_SaveWordPicture() {
+    const auto picture = currentWord->Illustration();
+    if (!picture) co_return;
     const auto user = UserManager::CurrentUser();
     const std::string relative = user->FolderName() + "/" + host::Paths::SafeComponent(currentPhonic.name) + ".png";
     const std::filesystem::path file = host::Paths::DataDir() / relative;
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (!host::Paths::WriteFileAtomic(file, picture->EncodePng())) return;
-    user->ReadWord(currentPhonic.name, relative);
+    auto written = std::make_shared<std::optional<bool>>();
+    host::DurableWriter::Enqueue(
+        [picture, file] {
+            std::error_code error;
+            std::filesystem::create_directories(file.parent_path(), error);
+            return host::Paths::WriteFileAtomic(file, picture->EncodePng());
+        },
+        [written](bool done) { *written = done; });
+    co_await host::WaitUntil{[answer = written.get()] { return answer->has_value(); }};
+    if (**written) user->ReadWord(currentPhonic.name, relative);
 }
 
 void PhonicsScene::OnUploadFileSaved(std::string path) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,10 +147,10 @@ class PhonicsScene : public host::Behaviour {
     bool HeldLongEnough() const;
     host::Routine _StopRecording();
     std::shared_ptr<host::AudioClip> CutClip();
-    void Submit(const std::shared_ptr<host::AudioClip>& clip);
-    bool Save(const std::shared_ptr<host::AudioClip>& clip, const std::string& fileName,
-              void (PhonicsScene::*handler)(std::string));
-    void OnListenBackFileSaved(std::string path);
+    host::Routine _Submit(std::shared_ptr<host::AudioClip> clip);
+    host::RoutineOf<std::optional<std::string>> SaveClip(std::shared_ptr<host::AudioClip> clip,
+                                                         std::string fileName);
+    host::Routine _ListenBackFileSaved(std::string path);
     void OnUploadFileSaved(std::string path);
     void OnUploadComplete(KrelbyLabs::SubmissionResult result);
     host::Routine _Result(KrelbyLabs::SubmissionResult result);
@@ -168,7 +169,7 @@ class PhonicsScene : public host::Behaviour {
     const std::string& ItemName() const;
     std::string GalleryClipName() const;
     std::string UploadClipName() const;
-    void SaveWordPicture();
+    host::Routine _SaveWordPicture();
 
     // Run state.
     int startSample = 0;

@@ -157,7 +157,8 @@ std::string BigValue(int generation) {
         } else {
             Prefs::SetInt("sometimes", generation);
         }
-        if (!Prefs::Save()) _exit(2);
+        // A generation is reported only once it is on disk.
+        if (!Prefs::SaveNow()) _exit(2);
         if (write(reportFd, &generation, sizeof(generation)) != sizeof(generation)) _exit(3);
     }
     _exit(0);
