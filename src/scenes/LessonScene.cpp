@@ -124,7 +124,7 @@ void AddWordCard(host::HostObject& board, PhonicsScene& lesson) {
 void AddRecordingLevel(host::HostObject& button, PhonicsScene& lesson) {
     host::Image& ring = SceneArt::AddPicture(button, "Level", "ring", kFolder);
     ring.color = Palette::Warm.WithAlpha(0);
-    Place(ring.Object(), {0, 0}, {kRecordSize * 1.1f, kRecordSize * 1.1f});
+    Place(ring.Object(), {0, 0}, {kRecordSize * 1.08f, kRecordSize * 1.08f});
     auto& level = button.AddComponent<RecordingLevel>();
     level.lesson = &lesson;
     level.ring = &ring;

@@ -14,7 +14,7 @@ namespace {
 
 // Above the scene with the network panel, below the parent gate and the scene loader's fade.
 constexpr int kSortOrder = 500;
-constexpr host::Vec2 kCardSize{1000, 620};
+constexpr host::Vec2 kCardSize{1000, 680};
 
 }  // namespace
 
@@ -26,11 +26,12 @@ host::HostObject& MicrophonePanel::Create() {
     dim.Rect().Stretch();
     host::Image& card = SceneArt::AddPicture(dim.Object(), "Card", "card");
     card.Rect().Anchor({0.5f, 0.5f}, {0, 0}, kCardSize);
-    SceneArt::AddPicture(card.Object(), "Symbol", "noMic").Rect().Anchor({0.5f, 1}, {0, -50}, {150, 150});
-    host::Text& text = SceneArt::AddLabel(card.Object(), "Text", Message, 40, {0.5f, 0.5f}, {0, 10}, {880, 230});
+    SceneArt::AddPicture(card.Object(), "Symbol", "noMic").Rect().Anchor({0.5f, 1}, {0, -40}, {130, 130});
+    host::Text& text = SceneArt::AddLabel(card.Object(), "Text", Message, 40, {0.5f, 1}, {0, -185}, {880, 290});
     text.wrap = true;
     host::Button& ok = host::UiFactory::CreateButton(card.Object(), "OK", "OK", Palette::Action);
-    ok.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 50}, {260, 100});
+    ok.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 70}, {260, 100});
+    ok.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::OnAction;
     ok.onClick.Subscribe([&dim] { dim.Object().SetActive(false); });
     dim.Object().SetActive(false);
     return dim.Object();

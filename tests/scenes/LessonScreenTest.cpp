@@ -169,7 +169,7 @@ TEST_F(LessonTest, TheHeldRecordButtonShowsTheVoiceAndZibboListensUntilRelease) 
             return Mic().PendingSpeechSeconds() <= 0;
         },
         10);
-    EXPECT_GT(loudest, quiet + 0.1f) << "the ring swells with the voice";
+    EXPECT_GT(loudest, quiet + 0.05f) << "the ring swells with the voice";
     EXPECT_TRUE(listening()) << "Zibbo still listens after the voice began";
     host.RunSeconds(0.5);
     EXPECT_TRUE(listening());

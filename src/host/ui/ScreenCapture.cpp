@@ -36,10 +36,12 @@ Captures& State() {
 
 void Write(std::shared_ptr<Picture> picture, std::filesystem::path file) {
     const std::string png = picture->EncodePng();
-    if (png.empty() || !Paths::WriteFileAtomic(file, png)) {
-        Log::Error("Screen capture: cannot write " + file.string());
+    if (png.empty()) {
+        Log::Error("Screen capture: cannot encode the picture for " + file.string());
         return;
     }
+    // A failed write has said why (a full disk, a missing folder).
+    if (!Paths::WriteFileAtomic(file, png)) return;
     Log::Info("Screen capture: written " + file.string());
 }
 

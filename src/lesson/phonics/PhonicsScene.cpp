@@ -365,13 +365,13 @@ host::Routine PhonicsScene::_NoMicrophone() {
     if (KYRecorder::IsRecording()) KYRecorder::StopRecording(0);
     recordButton->Object().SetActive(false);
     host::Log::Warning("Lesson: no microphone is heard; \"" + ItemName() + "\" goes on without a recording");
+    proceed = false;
+    nextButton->Object().SetActive(true);
     if (!microphoneMissingTold) {
         microphoneMissingTold = true;
         if (microphonePanel) microphonePanel->SetActive(true);
-        co_await Line(OpenURL::FailedGateLine);
+        VOManager::PlayVO(OpenURL::FailedGateLine);
     }
-    proceed = false;
-    nextButton->Object().SetActive(true);
     co_await host::WaitUntil{[this] { return proceed; }};
     nextButton->Object().SetActive(false);
 }

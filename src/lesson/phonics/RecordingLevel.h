@@ -13,8 +13,8 @@ class RecordingLevel : public host::Behaviour {
   public:
     const PhonicsScene* lesson = nullptr;
     host::Image* ring = nullptr;
-    float quietScale = 1.06f;  // of the ring's size, while the child is silent
-    float loudScale = 1.4f;    // at full loudness
+    float quietScale = 1.0f;  // of the ring's size, while the child is silent
+    float loudScale = 1.15f;  // at full loudness, still on a small screen
 
     // The loudness the ring shows, 0 to 1, eased so that it moves with the voice without flicker.
     float Level() const { return level; }

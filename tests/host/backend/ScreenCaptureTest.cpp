@@ -81,19 +81,27 @@ TEST(ScreenCapture, TheWindowGivesWhatItDrew) {
     ExpectHalves(file, host::Canvas::ScreenWidth(), host::Canvas::ScreenHeight(), kLeft);
 }
 
-TEST(ScreenCapture, AFileThatCannotBeWrittenIsReportedAndNothingWaitsForIt) {
+// The caller still gets the drawn picture, and the failure is said once.
+TEST(ScreenCapture, AFileThatCannotBeWrittenIsReportedOnceAndNothingWaitsForIt) {
     zibbo::testsupport::TempDir dir;
     host::HeadlessHost host;
     host::Canvas::SetScreenSize(64, 64);
     HalvesScreen();
     host::LogCapture log;
     const auto file = std::filesystem::path(dir.Path()) / "no such folder" / "shot.png";
-    host::ScreenCapture::CaptureScreenshot(file);
+    std::shared_ptr<host::Picture> taken;
+    host::ScreenCapture::CaptureScreenshot(file, [&](std::shared_ptr<host::Picture> drawn) { taken = drawn; });
     host.RunFrames(1);
     host::ScreenCapture::Flush();
     EXPECT_FALSE(host::ScreenCapture::Busy());
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_TRUE(log.Contains("Screen capture: cannot write")) << log.All();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->Width(), 64);
+    const std::string all = log.All();
+    const std::string line = "cannot write " + file.string();
+    const auto first = all.find(line);
+    ASSERT_NE(first, std::string::npos) << all;
+    EXPECT_EQ(all.find(file.string(), first + line.size()), std::string::npos) << all;
 }
 
 }  // namespace
