@@ -52,6 +52,13 @@ void CopyMap(const nlohmann::json& record, const char* name, std::map<std::strin
     }
 }
 
+// Clip addresses are stored relative to the data folder, so a copied or moved folder keeps them.
+nlohmann::ordered_json StoredClips(const std::map<std::string, std::string>& clips) {
+    nlohmann::ordered_json stored = nlohmann::ordered_json::object();
+    for (const auto& [id, address] : clips) stored[id] = host::Paths::StoredAddress(address);
+    return stored;
+}
+
 }  // namespace
 
 User::User(std::string userName, std::string userToken)
@@ -89,6 +96,7 @@ std::optional<User> User::FromJson(const nlohmann::json& record, std::string& er
         user.totalScore = *score;
     }
     CopyMap(record, "audioLocations", user.audioLocations);
+    for (auto& [id, address] : user.audioLocations) address = host::Paths::AddressFromStored(address);
     CopyMap(record, "lastReadWords", user.lastReadWords);
     // The stored text can be edited: whatever it says is made a single safe component.
     if (auto folder = record.find("folderName"); folder != record.end() && folder->is_string()) {
@@ -104,10 +112,9 @@ nlohmann::ordered_json User::ToJson() const {
     record["completedSets"] = std::to_string(static_cast<int32_t>(completedSets));
     record["lastTimeShown"] = DateTimeText(lastTimeShown);
     record["totalScore"] = std::to_string(totalScore);
-    record["audioLocations"] = audioLocations;
+    record["audioLocations"] = StoredClips(audioLocations);
     record["lastReadWords"] = lastReadWords;
     record["folderName"] = FolderName();
-    host::Log::Info(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     return record;
 }
 

@@ -25,7 +25,8 @@ class User {
     // unreadable "lastTimeShown" reads as never. The token of older stores (a "userToken" member) is
     // read too; the stored form no longer carries it (UserManager keeps tokens in the SecureStore).
     static std::optional<User> FromJson(const nlohmann::json& record, std::string& error);
-    // The stored form, members in their stored order, without the token; also written to the debug log.
+    // The stored form, members in their stored order, without the token (clips relative to the data
+    // folder). Not logged: the record is the child's own.
     nlohmann::ordered_json ToJson() const;
 
     const std::string& UserName() const { return userName; }

@@ -210,8 +210,14 @@ bool UserManager::Save(std::function<void(bool saved)> answer) {
     for (const auto& user : state.users) records.push_back(user->ToJson());
     host::Prefs::SetString(UsersKey, Dump(records));
     if (state.currentUser) host::Prefs::SetString(CurrentUserKey, state.currentUser->userName);
-    const bool queued = host::Prefs::Save([answer = std::move(answer)](bool saved) {
-        if (!saved) host::Log::Error("User manager: the profiles could not be written to the store");
+    const size_t count = state.users.size();
+    const bool queued = host::Prefs::Save([answer = std::move(answer), count](bool saved) {
+        if (saved) {
+            // That a save happened, not what it holds: the records are the children's own.
+            host::Log::Info("User manager: " + std::to_string(count) + " profiles saved");
+        } else {
+            host::Log::Error("User manager: the profiles could not be written to the store");
+        }
         if (answer) answer(saved);
     });
     if (!queued) host::Log::Error("User manager: the profiles could not be written to the store");

@@ -4,6 +4,7 @@
 
 #include "host/core/Utf8.h"
 #include "host/util/Json.h"
+#include "host/util/Paths.h"
 #include "host/util/Prefs.h"
 
 namespace KrelbyLabs {
@@ -34,7 +35,7 @@ bool IsTrue(const std::string& text) {
 
 nlohmann::json KYQueueStore::ToJson(const QueueEntry& entry) {
     return {{"uploadId", std::to_string(entry.uploadId)},
-            {"path", entry.path},
+            {"path", host::Paths::StoredAddress(entry.path)},
             {"type", std::to_string(static_cast<int32_t>(entry.type))},
             {"username", entry.userName},
             {"metadata", entry.metadata.value_or("")},
@@ -45,7 +46,7 @@ nlohmann::json KYQueueStore::ToJson(const QueueEntry& entry) {
 std::optional<QueueEntry> KYQueueStore::FromJson(const nlohmann::json& item) {
     if (!item.is_object()) return std::nullopt;
     QueueEntry entry;
-    entry.path = TextOf(item, "path");
+    entry.path = host::Paths::AddressFromStored(TextOf(item, "path"));
     if (entry.path.empty()) return std::nullopt;
     entry.uploadId = IntOf(item, "uploadId");
     entry.type = static_cast<SampleType>(IntOf(item, "type"));

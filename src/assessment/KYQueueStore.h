@@ -10,7 +10,8 @@
 namespace KrelbyLabs {
 
 // The persisted upload queue. "KYQueue" holds the queue's JSON text: an array with one object per
-// entry, in queue order; user tokens are never part of it. Rewriting that whole text on every
+// entry, in queue order; user tokens are never part of it, and clip paths are stored relative to the
+// data folder (Paths::StoredAddress), so a copied or moved folder keeps its waiting recordings. Rewriting that whole text on every
 // change costs more the longer the queue, so each change is committed as one small journal record
 // under "KYQueue.1", "KYQueue.2", ... (an added entry, or the id of a removed one) and the journal
 // is folded into "KYQueue" now and then. A restore reads both.

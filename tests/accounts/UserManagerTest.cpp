@@ -71,6 +71,50 @@ TEST_F(UserManagerTest, ProfilesSurviveARestartIntact) {
     EXPECT_EQ(UserManager::CurrentUser()->userName, "Zoë \"Bee\" O'Neil");
 }
 
+// Recordings named in a profile keep their place when the family copies or moves its data folder;
+// a profile stored before addresses were relative is read once and stored relative from then on.
+TEST_F(UserManagerTest, TheRecordingsOfAProfileFollowTheDataFolderWhenItMoves) {
+    namespace fs = std::filesystem;
+    const fs::path first = host::Paths::DataDir();
+    fs::create_directories(first / "Anna");
+    std::ofstream(first / "Anna" / "sat_s.wav") << "RIFF";
+    std::ofstream(first / "Anna" / "sun_s.wav") << "RIFF";
+    ASSERT_TRUE(UserManager::AddUser("Anna", "token-a"));
+    UserManager::FindUser("Anna")->AddClip("s_word", host::Paths::AddressOf(first / "Anna" / "sat_s.wav"), false);
+    ASSERT_TRUE(UserManager::Save());
+    // As an earlier version stored it: an absolute address, in the folder's first place.
+    auto stored = nlohmann::json::parse(host::Prefs::GetString(UserManager::UsersKey));
+    EXPECT_EQ(stored[0]["audioLocations"]["s_word"], "Anna/sat_s.wav");
+    stored[0]["audioLocations"]["s"] = host::Paths::AddressOf(first / "Anna" / "sun_s.wav");
+    host::Prefs::SetString(UserManager::UsersKey, stored.dump());
+    ASSERT_TRUE(host::Prefs::Save());
+
+    hostHolder.reset();
+    const fs::path moved = fs::path(dir.Path()) / "new-computer" / "zibbo";
+    fs::create_directories(moved.parent_path());
+    fs::rename(first, moved);
+    host::Paths::SetDataDir(moved);
+    Restart();
+    UserManager::Load();
+    const auto& clips = UserManager::FindUser("Anna")->audioLocations;
+    for (const auto& [id, file] : {std::pair{"s_word", "sat_s.wav"}, {"s", "sun_s.wav"}}) {
+        EXPECT_EQ(clips.at(id), host::Paths::AddressOf(moved / "Anna" / file)) << id;
+        EXPECT_TRUE(fs::exists(host::Paths::ResolveInDataDir(clips.at(id)))) << id;
+    }
+    ASSERT_TRUE(UserManager::Save());
+    stored = nlohmann::json::parse(host::Prefs::GetString(UserManager::UsersKey));
+    EXPECT_EQ(stored[0]["audioLocations"]["s"], "Anna/sun_s.wav");
+}
+
+TEST_F(UserManagerTest, ASaveIsLoggedWithoutWhatTheProfilesHold) {
+    ASSERT_TRUE(UserManager::AddUser("Anna", "token-a"));
+    ASSERT_TRUE(UserManager::AddUser("Ben", "token-b"));
+    host::LogCapture log;
+    ASSERT_TRUE(UserManager::Save());
+    EXPECT_TRUE(log.Contains("User manager: 2 profiles saved"));
+    for (const char* held : {"Anna", "Ben", "token-", "currentSet"}) EXPECT_FALSE(log.Contains(held)) << held;
+}
+
 TEST_F(UserManagerTest, FetchedChildrenAreMergedIntoTheProfiles) {
     struct Case {
         const char* what;

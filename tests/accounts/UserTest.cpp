@@ -106,8 +106,8 @@ TEST_F(UserTest, AReplacedWordClipIsDeletedOnlyOnceTheStoredProfilesNoLongerName
     EXPECT_FALSE(Exists(first));
     host::Prefs::Reload();
     std::string stored = host::Prefs::GetString(UserManager::UsersKey);
-    EXPECT_NE(stored.find(second), std::string::npos) << "saved before the old clip went";
-    EXPECT_EQ(stored.find(first), std::string::npos);
+    EXPECT_NE(stored.find(host::Paths::StoredAddress(second)), std::string::npos) << "saved before the old clip went";
+    EXPECT_EQ(stored.find(host::Paths::StoredAddress(first)), std::string::npos);
 }
 
 TEST_F(UserTest, AReplacedClipThatAnotherEntryNamesIsKept) {
@@ -230,8 +230,8 @@ TEST_F(UserTest, TheStoredFormWritesEveryScalarAsTextAndCarriesNoToken) {
     for (const auto& member : record.items()) members.push_back(member.key());
     EXPECT_EQ(members, (std::vector<std::string>{"userName", "currentSet", "completedSets", "lastTimeShown",
                                                  "totalScore", "audioLocations", "lastReadWords", "folderName"}));
-    EXPECT_TRUE(log.Contains("{\"userName\":\"Anna\",\"currentSet\""));
     EXPECT_FALSE(log.Contains("secret-child-token"));
+    EXPECT_FALSE(log.Contains("Anna")) << "a record is the child's: the log says nothing of it";
 }
 
 TEST_F(UserTest, TheShownTimeRoundTripsAsText) {

@@ -588,7 +588,7 @@ TEST_F(QueueTest, QueueIsStoredOnEveryChange) {
     int32_t id = KYCommunicationsManager::AddToQueue(entry);
     auto stored = StoredAfterAKill();
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].at("path"), address);
+    EXPECT_EQ(stored[0].at("path"), "stored.wav") << "relative to the data folder";
     EXPECT_EQ(stored[0].at("uploadId"), std::to_string(id));
     EXPECT_EQ(stored[0].at("type"), "3");
     EXPECT_EQ(stored[0].at("username"), "Anna");
@@ -667,7 +667,7 @@ TEST_F(QueueTest, MalformedStoredElementsAreDroppedWithAWarning) {
     host::LogCapture log;
     auto queue = KYCommunicationsManager::Instance().Queue();
     ASSERT_EQ(queue.size(), 1u);
-    EXPECT_EQ(queue[0].path, good["path"]);
+    EXPECT_EQ(host::Paths::StoredAddress(queue[0].path), good["path"]);
     EXPECT_TRUE(log.Contains("KY communications manager: Dropped 4 stored queue elements that are not entries"));
     EXPECT_TRUE(log.Contains("KY communications manager:  1 items restored to queue"));
     EXPECT_EQ(StoredAfterAKill().size(), 1u);
@@ -763,6 +763,35 @@ TEST_F(QueueTest, QueueSurvivesARestartOfTheApp) {
     auto queue = KYCommunicationsManager::Instance().Queue();
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].path, address);
+}
+
+// The family copies its data folder to a new computer, or moves it: the waiting recording goes with
+// it, is neither lost nor taken for a leftover, and is sent from its new place.
+TEST_F(QueueTest, AWaitingRecordingSurvivesItsDataFolderBeingMovedAndIsSentFromThere) {
+    namespace fs = std::filesystem;
+    KrelbyLabs::KYSettings::SetApiURL(zibbo::testsupport::RefusingUrl("/v1/"));
+    fs::create_directories(host::Paths::DataDir() / "Anna");
+    const std::string address = WriteClip("Anna/cat12");
+    KYCommunicationsManager::AddToQueue(Entry(address, "cat"));
+    hostHolder.reset();
+    fs::last_write_time(LocalPath(address), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const fs::path moved = fs::path(dir.Path()) / "elsewhere" / "zibbo";
+    fs::create_directories(moved.parent_path());
+    fs::rename(host::Paths::DataDir(), moved);
+    host::Paths::SetDataDir(moved);
+    host::Prefs::Reload();
+    hostHolder.emplace();
+
+    comm_test::ScriptedServer server(ScoreFirstCategory);
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    auto queue = KYCommunicationsManager::Instance().Queue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].path, "file://" + (moved / "Anna" / "cat12.wav").string());
+    EXPECT_TRUE(fs::exists(moved / "Anna" / "cat12.wav"));
+    // A restored entry takes its token from the child's profile.
+    KYCommunicationsManager::SetTokenResolver([](const std::string&) { return std::string("child-token-0123456789"); });
+    ASSERT_TRUE(host.RunUntilReal([] { return KYCommunicationsManager::Instance().Queue().empty(); }, 20));
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST_F(QueueTest, LeftoversOfAKilledRunAreRemovedFromTheDataFolderOnly) {

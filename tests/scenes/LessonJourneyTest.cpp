@@ -152,7 +152,7 @@ TEST_F(QuickLessonTest, EachPhonicKeepsItsOwnClipOfAWordAndALaterWordReplacesIt)
     const std::string replaced = UserManager::CurrentUser()->audioLocations.at(phonics[0] + "_word");
     EXPECT_NE(replaced, first);
     EXPECT_FALSE(fs::exists(host::Paths::ResolveInDataDir(first))) << "the replaced clip went after the save";
-    EXPECT_EQ(StoredProfile().at("audioLocations").at(phonics[0] + "_word"), replaced);
+    EXPECT_EQ(StoredProfile().at("audioLocations").at(phonics[0] + "_word"), host::Paths::StoredAddress(replaced));
 }
 
 }  // namespace

@@ -138,10 +138,17 @@ TEST_F(ListenBackScreen, EntriesLeadingOutOfTheDataFolderAreNeitherShownNorPlaye
     std::filesystem::copy_file(host::Paths::ResolveInDataDir(user->lastReadWords.at(Name(1))), outside / "word1.png");
     user->audioLocations[Name(0) + ListenBack::WordClipSuffix] = host::Paths::AddressOf(outside / "word0.wav");
     user->lastReadWords[Name(1)] = "../outside/word1.png";
+    // Nor is a link inside the folder that leads out of it.
+    const auto link = host::Paths::DataDir() / user->FolderName() / "link.wav";
+    std::filesystem::create_symlink(outside / "word0.wav", link);
+    user->audioLocations[Name(2) + ListenBack::WordClipSuffix] = host::Paths::AddressOf(link);
     OpenSatipn();
     EXPECT_TRUE(screen->IsMissing(0));
     EXPECT_FALSE(screen->wordImages[1]->GetPicture());
+    EXPECT_TRUE(screen->IsMissing(2));
     ASSERT_TRUE(UiDriver::Click(CardPath(0)));
+    EXPECT_TRUE(Heard(0).empty());
+    ASSERT_TRUE(UiDriver::Click(CardPath(2)));
     EXPECT_TRUE(Heard(0).empty());
 }
 

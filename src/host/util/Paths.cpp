@@ -75,6 +75,12 @@ void SyncFolder(const fs::path& dir) {
     ::close(fd);
 }
 
+// Whether `path` lies inside `dir` (not `dir` itself), both absolute and normal.
+bool IsBelow(const fs::path& path, const fs::path& dir) {
+    const fs::path inside = path.lexically_relative(dir);
+    return !inside.empty() && inside != "." && *inside.begin() != "..";
+}
+
 }  // namespace
 
 fs::path Paths::DataDir() {
@@ -109,13 +115,40 @@ fs::path Paths::ResolveInDataDir(std::string_view pathOrAddress) {
     const fs::path dataDir = DataDir();
     const fs::path name(pathOrAddress);
     const fs::path full = (name.is_absolute() ? name : dataDir / name).lexically_normal();
-    const fs::path inside = full.lexically_relative(dataDir);
-    if (inside.empty() || inside == "." || *inside.begin() == "..") return {};
+    if (!IsBelow(full, dataDir)) return {};
+    // The text says inside; a link on the way may still lead out, so the real places are compared too.
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(full, error);
+    const fs::path realDir = fs::weakly_canonical(dataDir, error);
+    if (error || !IsBelow(real, realDir)) return {};
     return full;
 }
 
 std::string Paths::AddressOf(const fs::path& file) {
     return std::string(FileScheme) + file.string();
+}
+
+std::string Paths::StoredAddress(std::string_view address) {
+    std::string_view path = address;
+    if (path.starts_with(FileScheme)) path.remove_prefix(FileScheme.size());
+    if (!fs::path(path).is_absolute()) return std::string(address);
+    const fs::path full = fs::path(path).lexically_normal();
+    const fs::path dataDir = DataDir();
+    return IsBelow(full, dataDir) ? full.lexically_relative(dataDir).string() : std::string(address);
+}
+
+std::string Paths::AddressFromStored(std::string_view stored) {
+    std::string_view path = stored;
+    if (path.starts_with(FileScheme)) path.remove_prefix(FileScheme.size());
+    const fs::path file(path);
+    const fs::path dataDir = DataDir();
+    if (path.empty()) return std::string(stored);
+    if (!file.is_absolute()) return AddressOf((dataDir / file).lexically_normal());
+    if (IsBelow(file.lexically_normal(), dataDir)) return std::string(stored);
+    // A child's file keeps its place in the folder: its child's folder and its name.
+    const fs::path moved = dataDir / file.parent_path().filename() / file.filename();
+    std::error_code error;
+    return file.has_parent_path() && fs::is_regular_file(moved, error) ? AddressOf(moved) : std::string(stored);
 }
 
 fs::path Paths::ResourceDir() {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "host/util/Paths.h"
 #include "support/TempDir.h"
@@ -123,6 +124,65 @@ TEST(PathsTest, AddressesResolveOnlyInsideTheDataDir) {
         EXPECT_EQ(Paths::ResolveInDataDir(c.address), fs::path(c.expected)) << "for \"" << c.address << "\"";
     }
     EXPECT_EQ(Paths::AddressOf(data + "/Ann/cat.wav"), "file://" + data + "/Ann/cat.wav");
+    Paths::SetDataDir({});
+}
+
+// Containment is of the real places: a link inside the folder that leads out of it leads nowhere.
+TEST(PathsTest, ALinkInsideTheDataDirThatLeadsOutIsRefused) {
+    TempDir dir;
+    const std::string data = dir.Path() + "/data";
+    Paths::SetDataDir(data);
+    fs::create_directories(data + "/Ann");
+    fs::create_directories(dir.Path() + "/elsewhere");
+    std::ofstream(dir.Path() + "/elsewhere/secret.wav") << "not the child's";
+    std::ofstream(data + "/Ann/cat.wav") << "the child's";
+    fs::create_directory_symlink(dir.Path() + "/elsewhere", data + "/Ann/out");
+    fs::create_symlink(dir.Path() + "/elsewhere/secret.wav", data + "/Ann/secret.wav");
+    fs::create_symlink(data + "/Ann/cat.wav", data + "/Ann/again.wav");
+    struct Case {
+        std::string address;
+        std::string expected;  // "" when refused
+    };
+    const Case cases[] = {
+        {"Ann/out/secret.wav", ""},
+        {"file://" + data + "/Ann/secret.wav", ""},
+        {"Ann/out/new.wav", ""},  // a file not made yet, in a folder outside
+        {"Ann/again.wav", data + "/Ann/again.wav"},
+        {"Ann/new.wav", data + "/Ann/new.wav"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Paths::ResolveInDataDir(c.address), fs::path(c.expected)) << "for \"" << c.address << "\"";
+    }
+    Paths::SetDataDir({});
+}
+
+// Stored addresses are relative, so a copied or moved folder keeps its files; absolute ones stored
+// before that are read once, also from a folder that has moved since.
+TEST(PathsTest, StoredAddressesAreRelativeToTheDataDirAndOlderAbsoluteOnesAreRead) {
+    TempDir dir;
+    const std::string data = dir.Path() + "/moved/zibbo";
+    Paths::SetDataDir(data);
+    fs::create_directories(data + "/Ann");
+    std::ofstream(data + "/Ann/cat_c.wav") << "RIFF";
+    const std::pair<std::string, std::string> stored[] = {
+        {"file://" + data + "/Ann/cat_c.wav", "Ann/cat_c.wav"},
+        {data + "/Ann/./cat_c.wav", "Ann/cat_c.wav"},
+        {"file:///etc/passwd", "file:///etc/passwd"},
+        {"Ann/cat_c.wav", "Ann/cat_c.wav"},
+    };
+    for (const auto& [address, form] : stored) EXPECT_EQ(Paths::StoredAddress(address), form) << address;
+
+    const std::pair<std::string, std::string> read[] = {
+        {"Ann/cat_c.wav", "file://" + data + "/Ann/cat_c.wav"},
+        {"file://" + data + "/Ann/cat_c.wav", "file://" + data + "/Ann/cat_c.wav"},
+        // Stored absolute by an earlier version, in the folder's old place.
+        {"file://" + dir.Path() + "/old/zibbo/Ann/cat_c.wav", "file://" + data + "/Ann/cat_c.wav"},
+        // Not in the folder now either: left as it is, and refused where it is used.
+        {"file://" + dir.Path() + "/old/zibbo/Ann/dog_d.wav", "file://" + dir.Path() + "/old/zibbo/Ann/dog_d.wav"},
+        {"file:///etc/passwd", "file:///etc/passwd"},
+        {"", ""},
+    };
+    for (const auto& [form, address] : read) EXPECT_EQ(Paths::AddressFromStored(form), address) << form;
     Paths::SetDataDir({});
 }
 
