@@ -248,9 +248,13 @@ bool UserManager::AddUser(const std::string& userName, const std::string& userTo
 void UserManager::DeleteUser(const std::string& userName) {
     std::erase_if(state.users, [&](const UserPtr& user) { return user->userName == userName; });
     OnUsersUpdated.Invoke();
-    if (!Save()) return;
-    host::SecureStore::Delete(TokenKeyPrefix + userName);
-    state.storedTokens.erase(userName);
+    // The token goes only once the profiles without the child are written: were it gone and the
+    // save lost, the child would come back at the next start without it.
+    Save([userName](bool saved) {
+        if (!saved) return;
+        host::SecureStore::Delete(TokenKeyPrefix + userName);
+        state.storedTokens.erase(userName);
+    });
 }
 
 void UserManager::SetUser(const std::string& userName) {

@@ -13,6 +13,7 @@
 #include "AccountsTest.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
+#include "common/ServiceDb.h"
 #include "host/util/Crypto.h"
 #include "host/util/DurableWriter.h"
 
@@ -111,6 +112,7 @@ TEST_F(UserManagerTest, ASaveIsLoggedWithoutWhatTheProfilesHold) {
     ASSERT_TRUE(UserManager::AddUser("Ben", "token-b"));
     host::LogCapture log;
     ASSERT_TRUE(UserManager::Save());
+    host.RunFrames(1);
     EXPECT_TRUE(log.Contains("User manager: 2 profiles saved"));
     for (const char* held : {"Anna", "Ben", "token-", "currentSet"}) EXPECT_FALSE(log.Contains(held)) << held;
 }
@@ -326,7 +328,32 @@ TEST_F(UserManagerTest, ChildTokensLiveInTheSecureStoreAndOlderStoresAreRewritte
     EXPECT_EQ(host::Prefs::GetString(UserManager::UsersKey).find("token"), std::string::npos);
 
     UserManager::DeleteUser("Cy");
+    host.RunFrames(1);
     EXPECT_FALSE(host::SecureStore::Get(std::string(UserManager::TokenKeyPrefix) + "Cy"));
+}
+
+// The child's token goes only with a written store: were it gone and the save lost, the child would
+// come back at the next start without it, and its recordings could never be sent.
+TEST_F(UserManagerTest, DeletingAChildWhoseSaveFailsKeepsItsToken) {
+    ASSERT_TRUE(UserManager::AddUser("Anna", "anna-token"));
+    ASSERT_TRUE(UserManager::AddUser("Ben", "ben-token"));
+    host.RunFrames(1);
+    const std::string tokenKey = std::string(UserManager::TokenKeyPrefix) + "Ben";
+    {
+        // Another writer holds the store, so the commit fails after its wait.
+        zibbo::services::ServiceDb holder((host::Paths::DataDir() / "prefs.sqlite").string());
+        holder.Exec("BEGIN EXCLUSIVE");
+        host::LogCapture log;
+        UserManager::DeleteUser("Ben");
+        host.RunFrames(1);
+        ASSERT_TRUE(log.Contains("User manager: the profiles could not be written to the store"));
+        EXPECT_EQ(host::SecureStore::Get(tokenKey), "ben-token");
+        holder.Exec("ROLLBACK");
+    }
+    Restart();
+    UserManager::Load();
+    ASSERT_TRUE(UserManager::FindUser("Ben"));
+    EXPECT_EQ(UserManager::FindUser("Ben")->userToken, "ben-token");
 }
 
 TEST_F(UserManagerTest, ChildrenWhoseNamesDifferOnlyInCaseOrEscapingGetFoldersOfTheirOwn) {
