@@ -9,6 +9,8 @@
 #include "assessment/KYSettings.h"
 #include "assessment/KrelbyManager.h"
 #include "host/core/HostObject.h"
+#include "host/core/Log.h"
+#include "host/core/Utf8.h"
 
 namespace {
 
@@ -20,6 +22,34 @@ std::string ColourText(const host::Color& c) {
 
 // Floats are kept as float; print them as the short decimals they were written as.
 double Shown(float value) { return std::round(static_cast<double>(value) * 1e6) / 1e6; }
+
+constexpr size_t kShownMembers = 20;
+constexpr size_t kShownBytes = 200;
+
+std::string Cut(const std::string& text) {
+    if (text.size() <= kShownBytes) return text;
+    return std::string(host::Utf8Prefix(text, kShownBytes)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string JsonText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The remote configuration as a server sent it, a member a line, each cut and made printable, and
+// at most kShownMembers of them: no answer may flood the report or steer the terminal.
+std::string RemoteText(const nlohmann::json& remote) {
+    if (!remote.is_object()) return "(none)\n";
+    std::string text;
+    size_t shown = 0;
+    for (const auto& [key, value] : remote.items()) {
+        if (shown++ == kShownMembers) {
+            text += "  ... and " + std::to_string(remote.size() - kShownMembers) + " more members\n";
+            break;
+        }
+        text += host::Log::Printable("  " + Cut(JsonText(key)) + ": " + Cut(JsonText(value))) + "\n";
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -46,9 +76,9 @@ std::string StartupReport() {
         {"okColour", ColourText(KYSettings::OkFontColour())},
         {"goodColour", ColourText(KYSettings::GoodFontColour())},
     };
-    const auto& remote = KrelbyLabs::KrelbyManager::RemoteConfiguration();
-    std::string report = "Assessment settings in force:\n" + settings.dump(2) + "\nRemote configuration fetched:\n" +
-                         (remote.is_null() ? std::string("(none)") : remote.dump(2)) + "\nIn-app log:\n";
+    std::string report = "Assessment settings in force:\n" + host::Log::Printable(settings.dump(2)) +
+                         "\nRemote configuration fetched:\n" +
+                         RemoteText(KrelbyLabs::KrelbyManager::RemoteConfiguration()) + "In-app log:\n";
     for (const auto& line : KrelbyLabs::KrelbyManager::Log()) report += "  " + line + "\n";
     return report;
 }

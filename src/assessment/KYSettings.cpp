@@ -26,7 +26,7 @@ void LogSettings(const std::string& line, host::LogLevel level = host::LogLevel:
 bool IsSafeServiceAddress(const std::string& url) {
     const auto schemeEnd = url.find("://");
     const std::string host = host::Network::HostOf(url);
-    if (schemeEnd == std::string::npos || host.empty()) return false;
+    if (schemeEnd == std::string::npos || host.empty() || host::HasControlCharacter(url)) return false;
     const std::string scheme = host::AsciiLower(url.substr(0, schemeEnd));
     return scheme == "https" || (scheme == "http" && host::Network::IsLoopbackHost(host));
 }

@@ -148,6 +148,10 @@ TEST_F(SettingsTest, RemoteServiceAddressMustBeHttpsOrThisDevice) {
         {"https://", false},
         {"assess.example.org/v1/", false},
         {"", false},
+        // A line break or another control character could split a request or a log line.
+        {"https://assess.example.org/v1/\r\nX-Evil: 1", false},
+        {"http://127.0.0.1:8710/v1/\n", false},
+        {"https://assess.example.org/\x1b[2Jv1/", false},
     };
     const std::string before = "https://before.example.org/v1/";
     for (const auto& [url, accepted] : cases) {

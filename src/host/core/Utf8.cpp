@@ -34,4 +34,11 @@ std::string AsciiLower(std::string_view text) {
     return lower;
 }
 
+bool HasControlCharacter(std::string_view text) {
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+}
+
 }  // namespace host

@@ -16,4 +16,8 @@ std::string_view Utf8Prefix(std::string_view text, size_t bytes);
 // `text` with A-Z made a-z; other bytes (UTF-8 included) as they are.
 std::string AsciiLower(std::string_view text);
 
+// Whether `text` holds an ASCII control character (below 0x20, or DEL): no address may, as one
+// could end a request line or a log line, or make an address read as another.
+bool HasControlCharacter(std::string_view text);
+
 }  // namespace host

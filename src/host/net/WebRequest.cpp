@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "host/core/Log.h"
+#include "host/core/Utf8.h"
 
 namespace host {
 
@@ -75,6 +76,13 @@ void WebRequest::Send() {
         return;
     }
     sent = true;
+    if (HasControlCharacter(url)) {
+        // It could end the request line early or make the address read as another: never sent.
+        done = true;
+        error = "the address holds a control character";
+        Log::Warning("Web request: refused an address with a control character");
+        return;
+    }
     WebClient::Start(*this);
 }
 

@@ -267,6 +267,18 @@ TEST_F(WebRequestTest, AbortCompletesAtOnce) {
     EXPECT_EQ(WebClient::ActiveCount(), 0);
 }
 
+// A control character in an address could end the request line early or make it another address.
+TEST_F(WebRequestTest, AnAddressWithAControlCharacterIsNeverSent) {
+    for (const std::string path : {"/headers\r\nX-Evil: 1", "/headers\n", "/head\x7f" "ers", "/headers\t"}) {
+        auto request = WebRequest::Get(server.Url(path));
+        request->Send();
+        EXPECT_TRUE(request->IsDone()) << path;
+        EXPECT_EQ(request->Status(), 0) << path;
+        EXPECT_EQ(request->Error(), "the address holds a control character") << path;
+        EXPECT_EQ(WebClient::ActiveCount(), 0) << path;
+    }
+}
+
 TEST_F(WebRequestTest, DestroyingARunningRequestCancelsIt) {
     auto slow = WebRequest::Get(server.Url("/slow"));
     slow->Send();
