@@ -291,7 +291,8 @@ std::string SdlRenderer::Key(const TextRequest& r) {
     key += '\x1f';
     key += std::to_string(r.pixelSize) + ',' + std::to_string(r.maxWidth) + ',' +
            std::to_string(static_cast<int>(r.anchor)) + ',' + std::to_string(r.lineSpacing) + ',' +
-           std::to_string(r.richText) + std::to_string(r.bold) + std::to_string(r.italic) + ',' +
+           std::to_string(r.richText) + std::to_string(r.bold) + std::to_string(r.italic) +
+           std::to_string(r.oneColor) + ',' +
            std::to_string(r.color.R8()) + ',' + std::to_string(r.color.G8()) + ',' + std::to_string(r.color.B8()) +
            ',' + std::to_string(r.color.A8());
     return key;
@@ -306,6 +307,7 @@ const SdlRenderer::Cached* SdlRenderer::TextTexture(const TextRequest& request) 
         for (auto& run : runs) {
             run.bold = run.bold || request.bold;
             run.italic = run.italic || request.italic;
+            if (request.oneColor) run.color.reset();
         }
         auto layout = TextLayout::Build(metrics, runs, request.color, request.pixelSize, request.maxWidth,
                                         request.anchor, request.lineSpacing);

@@ -35,6 +35,8 @@ struct TextRequest {
     int maxWidth = 0;  // 0: no wrapping
     TextAnchor anchor = TextAnchor::UpperLeft;
     float lineSpacing = 1.0f;
+    // Every letter in `color`, whatever colour its markup asks for (a label's outline).
+    bool oneColor = false;
 };
 
 // Draws in screen pixels (y down). The backend supplies it: a window's renderer, or an offscreen

@@ -5,6 +5,7 @@
 
 #include "host/ui/Markup.h"
 #include "host/ui/Renderer.h"
+#include "host/ui/Utf8.h"
 
 namespace host {
 
@@ -44,7 +45,7 @@ void Text::Draw(const DrawContext& context) {
     if (text.empty()) return;
     const Color tint = EffectiveColor(1.0f);
     TextRequest request;
-    request.text = text;
+    request.text = ellipsis && !wrap ? Fitted(context.scale, context.screenRect.width) : text;
     request.richText = richText;
     request.color = tint.WithAlpha(1.0f);
     request.bold = IsBold();
@@ -80,6 +81,7 @@ void Text::DrawUnderline(const DrawContext& context, const TextRequest& request,
 // The letters drawn in the outline's colour eight times around their place, under the text.
 void Text::DrawOutline(const DrawContext& context, TextRequest request, float alpha) const {
     request.color = outlineColor.WithAlpha(1.0f);
+    request.oneColor = true;  // a coloured line keeps its rim: the rim is what makes it read
     const float width = std::max(1.0f, outlineWidth * context.scale);
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
@@ -90,6 +92,18 @@ void Text::DrawOutline(const DrawContext& context, TextRequest request, float al
             context.renderer.DrawText(request, moved, alpha * outlineColor.a);
         }
     }
+}
+
+std::string Text::Fitted(float scale, float width) const {
+    if (Width(text, scale) <= width) return text;
+    static const std::string mark = "\u2026";
+    // The most characters that fit with the mark, found by halving.
+    size_t fits = 0, tooMany = Utf8::Count(text);
+    while (tooMany - fits > 1) {
+        const size_t mid = (fits + tooMany) / 2;
+        (Width(text.substr(0, Utf8::OffsetOf(text, mid)) + mark, scale) <= width ? fits : tooMany) = mid;
+    }
+    return text.substr(0, Utf8::OffsetOf(text, fits)) + mark;
 }
 
 float Text::Width(const std::string& shown, float scale) const {

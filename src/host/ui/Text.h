@@ -32,6 +32,9 @@ class Text : public Graphic {
     bool shrinkToFit = false;
     // A bar under the letters of each line, in the text's colour.
     bool underline = false;
+    // With wrap off: text too long for the label's width is cut and ends in "…", so it never runs
+    // over its neighbours (a child's name on its row).
+    bool ellipsis = false;
 
     Text() { color = Color::Black(); }
     void Draw(const DrawContext& context) override;
@@ -45,6 +48,8 @@ class Text : public Graphic {
     bool IsItalic() const { return fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldItalic; }
 
   private:
+    // The text as it fits `width` screen pixels.
+    std::string Fitted(float scale, float width) const;
     void DrawOutline(const DrawContext& context, TextRequest request, float alpha) const;
     void DrawUnderline(const DrawContext& context, const TextRequest& request, Color tint) const;
     std::vector<std::string> ShownLines() const;

@@ -186,4 +186,28 @@ TEST_F(Screenshot, TabMovesAVisibleFocusThroughTheUsableControls) {
     EXPECT_EQ(ringPixels(*Draw()), 0);
 }
 
+// A name far longer than its row (one typed before names had a limit, or sent by the service)
+// ends in "…" inside its label instead of running over the rows beside it.
+TEST_F(Screenshot, ALongNameIsCutToItsLabel) {
+    host::UiSystem::Find("Canvas/Title")->SetActive(false);
+    host::UiSystem::Find("Canvas/Play")->SetActive(false);
+    auto& name = host::UiFactory::CreateText(Root(), "Name", std::string(200, 'W'), 40);
+    name.wrap = false;
+    name.ellipsis = true;
+    name.alignment = host::TextAnchor::MiddleCenter;
+    name.Rect().Anchor({0.5f, 0.5f}, {0, 0}, {300, 60});
+    auto shot = Draw();
+    const host::Rect label = host::UiSystem::ScreenRect(name.Object());
+    int inside = 0, outside = 0;
+    for (int y = 0; y < shot->Height(); ++y) {
+        for (int x = 0; x < shot->Width(); ++x) {
+            if (!IsInk(At(*shot, x, y))) continue;
+            const bool within = x >= label.x && x < label.x + label.width && y >= label.y && y < label.y + label.height;
+            (within ? inside : outside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 500);
+    EXPECT_EQ(outside, 0);
+}
+
 }  // namespace
