@@ -165,7 +165,7 @@ const std::vector<OptionSpec>& Specs() {
          "how the first scene signs the family in: \"panel\" (one account panel, the default) or \"steps\" "
          "(one screen per step)",
          [](AppOptions& o, const std::string& v) { return ToLayout(v, o.signInSteps); }},
-        {"size", "WxH", "window or screenshot size in pixels (default 1280x720, at least 640x360)",
+        {"size", "WxH", "window or screenshot size in pixels (default 1280x720, at least 640x480)",
          [](AppOptions& o, const std::string& v) { return ToSize(v, o.width, o.height); }},
     };
     return specs;

@@ -20,7 +20,7 @@ namespace {
 // One run of `zibbo --screenshot`, in milliseconds; negative when it failed. The picture is small:
 // encoding a full-size PNG is a cost of the screenshot, not of starting.
 double TimedRun(const std::string& picture) {
-    std::vector<std::string> args{ZIBBO_APP_BIN, "--screenshot", picture, "--after", "0.1", "--size", "640x360"};
+    std::vector<std::string> args{ZIBBO_APP_BIN, "--screenshot", picture, "--after", "0.1", "--size", "640x480"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

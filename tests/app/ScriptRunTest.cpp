@@ -122,14 +122,14 @@ TEST_F(ScriptRunTest, TheFamilyScreensScriptDrawsEachOfItsScreens) {
         std::string("python3 ") + ZIBBO_SOURCE_DIR + "/tools/demo-family " + ZIBBO_BUILD_DIR + " " + family;
     ASSERT_EQ(std::system(demo.c_str()), 0) << demo;
     std::string output;
-    ASSERT_EQ(RunApp({"--headless", "--data", family, "--scene", "Listen", "--size", "800x450", "--script",
+    ASSERT_EQ(RunApp({"--headless", "--data", family, "--scene", "Listen", "--size", "960x540", "--script",
                       script.string()},
                      &output),
               0)
         << output;
     ExpectPictures(script, {"listen-gallery", "listen-set", "listen-playing", "title", "title-profiles", "gate",
                             "new-child"},
-                   800);
+                   960);
 }
 
 // The sign-in screens' scripts, run as their first lines say: they type into the real fields, check

@@ -29,7 +29,7 @@ class SdlRenderer;
 class SdlHost : public Host {
   public:
     static constexpr int MinimumWidth = 640;
-    static constexpr int MinimumHeight = 360;
+    static constexpr int MinimumHeight = 480;
 
     struct Options {
         std::string title = "Zibbo Phonics";
