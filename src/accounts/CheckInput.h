@@ -30,9 +30,13 @@ struct InteractionTarget {
 };
 
 // Checks a group of a form's fields (and optionally a choice list) as the parent types, and makes
-// the form's controls usable only while every one holds a valid value.
+// the form's controls usable only while every one holds a valid value. A child's name is letters
+// a-z and digits, at most MaxNameLength of them; why a name is refused is said in `reasonText`.
 class CheckInput : public host::Behaviour {
   public:
+    // Long enough for any first name; longer ones would not fit the child's row on the title.
+    static constexpr size_t MaxNameLength = 24;
+
     std::vector<ValidatedInput> validatedInputs;
     std::vector<InteractionTarget> interactionTargets;
     // Set for a repeated password: the fields are valid only while they also equal this field.
@@ -48,6 +52,9 @@ class CheckInput : public host::Behaviour {
     std::string emailPattern =
         R"(^(?!\.)(?:[a-z0-9!#$%&'*+-\/=?^_`{|}~]\.?(?!\.))*(?<!\.)@(?:(?:[a-z0-9][a-z0-9-]*)\.)+[a-z]{2,}$)";
     std::string passwordPattern = R"(\S+)";
+    // Shows, as the parent types, why the first name field's text is refused; empty while it is
+    // valid or empty. Optional.
+    host::Text* reasonText = nullptr;
 
     // Bound to the fields' change notifications.
     void ValidateInput();
@@ -56,6 +63,11 @@ class CheckInput : public host::Behaviour {
     void DropdownColourChanged();
     void SetTargetInteractability(bool interactable);
 
-    // Whether `text` matches the pattern of `type`.
+    // Whether `text` matches the pattern of `type` (and for a name, is short enough).
     bool IsValid(const std::string& text, FieldType type) const;
+    // Why `name` cannot be a child's name, in words for the parent; "" when it can (or is empty).
+    std::string NameProblem(const std::string& name) const;
+
+  private:
+    void ShowReason();
 };

@@ -5,6 +5,7 @@
 #include "host/core/HostObject.h"
 #include "host/ui/Button.h"
 #include "host/ui/Dropdown.h"
+#include "host/ui/FlowFromTop.h"
 #include "host/ui/Image.h"
 #include "host/ui/InputField.h"
 #include "host/ui/InputRouter.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr float kMargin = 90;
 constexpr float kFieldHeight = 76;
+constexpr float kLabelHeight = 44;  // the caption above a field
 constexpr float kMarkSize = 56;
 
 // Places a widget `top` units below the card's top edge, its middle `x` units from the card's middle.
@@ -56,6 +58,8 @@ host::Image& SignInForms::AddCard(host::HostObject& parent, const std::string& n
     card.raycastTarget = true;  // a press on the card does not reach what lies behind it
     card.Rect().Anchor({0.5f, 0.5f}, offset, {CardWidth, height});
     card.Rect().pivot = {0.5f, 0.5f};
+    // Controls grow to touch size in a small window; the card lengthens instead of their overlapping.
+    card.Object().AddComponent<host::FlowFromTop>();
     return card;
 }
 
@@ -72,7 +76,8 @@ SignInForms::Field SignInForms::AddField(host::HostObject& card, const std::stri
                                          const std::string& placeholder, FieldType type, float top) {
     Field made;
     made.row = &host::UiFactory::CreateEmpty(card, name + "Row");
-    PlaceFromTop(*made.row->GetComponent<host::RectTransform>(), top, 0, {CardWidth, 44 + kFieldHeight});
+    PlaceFromTop(*made.row->GetComponent<host::RectTransform>(), top, 0, {CardWidth, kLabelHeight + kFieldHeight});
+    made.row->AddComponent<host::FlowFromTop>();  // a field grown to touch size stays below its label
     host::Text& caption =
         SceneArt::AddLabel(*made.row, "Label", label, 30, {0, 1}, {kMargin, 0}, {CardWidth - 2 * kMargin, 40});
     caption.Rect().pivot = {0, 1};
@@ -80,16 +85,17 @@ SignInForms::Field SignInForms::AddField(host::HostObject& card, const std::stri
 
     const float fieldWidth = CardWidth - 2 * kMargin - kMarkSize - 24;
     made.field = &host::UiFactory::CreateInputField(*made.row, name + "Field", placeholder);
-    made.field->Object().GetComponent<host::RectTransform>()->Anchor({0, 0}, {kMargin, 0}, {fieldWidth, kFieldHeight});
-    made.field->Object().GetComponent<host::RectTransform>()->pivot = {0, 0};
+    auto& place = *made.field->Object().GetComponent<host::RectTransform>();
+    place.Anchor({0, 1}, {kMargin, -kLabelHeight}, {fieldWidth, kFieldHeight});
+    place.pivot = {0, 1};
     made.field->Object().GetComponent<host::Image>()->color = Palette::Paper;
     if (type == FieldType::Password) made.field->contentType = host::ContentType::Password;
 
     // The mark shows, it does not take presses (nor the focus).
     host::Image& tick = SceneArt::AddPicture(*made.row, name + "Check", "tick", Folder);
     tick.color = Valid;
-    tick.Rect().Anchor({1, 0}, {-kMargin, (kFieldHeight - kMarkSize) / 2}, {kMarkSize, kMarkSize});
-    tick.Rect().pivot = {1, 0};
+    tick.Rect().Anchor({1, 1}, {-kMargin, -kLabelHeight - (kFieldHeight - kMarkSize) / 2}, {kMarkSize, kMarkSize});
+    tick.Rect().pivot = {1, 1};
     auto& mark = tick.Object().AddComponent<host::Button>();
     mark.targetGraphic = &tick;
     mark.disabledTint = {0.7f, 0.7f, 0.7f, 0.25f};
@@ -153,26 +159,40 @@ host::Text& SignInForms::AddMessageLine(host::HostObject& parent, const std::str
     return line;
 }
 
+host::Text& SignInForms::AddStatusLine(host::HostObject& parent) {
+    host::Text& line = AddMessageLine(parent, "StatusText", Palette::Ink, 0);
+    // Wide and a little smaller, so a sentence keeps to one line in the room above a card.
+    line.fontSize = 28;
+    line.alignment = host::TextAnchor::UpperCenter;
+    line.Rect().Anchor({0.5f, 1}, {0, -12}, {1500, 80});
+    line.Rect().pivot = {0.5f, 1};
+    return line;
+}
+
 SignInForms::ChildForm SignInForms::AddChildForm(host::HostObject& parent, const std::string& name) {
     ChildForm form;
-    form.card = &AddCard(parent, name, 700, {0, 40});
+    form.card = &AddCard(parent, name, 740, {0, 40});
     host::HostObject& card = form.card->Object();
-    AddText(card, "Heading", "<b>Who will practise with Zibbo?</b>", 44, 50, 60);
-    AddText(card, "Explanation", "Add your child: a name of letters and digits, and an age.", 30, 116, 44);
-    Field child = AddField(card, "ChildName", "Child's name", "For example Sam", FieldType::Alphanumeric, 180);
+    AddText(card, "Heading", "<b>Who will practise with Zibbo?</b>", 44, 40, 64);
+    AddText(card, "Explanation", "Your child's first name, in letters and digits, and age.", 30, 124, 44);
+    Field child = AddField(card, "ChildName", "Child's name", "For example Sam", FieldType::Alphanumeric, 186);
     form.name = child.field;
-    host::Text& ageLabel = AddText(card, "AgeLabel", "Age", 30, 320, 40);
+    host::Text& reason = AddText(card, "Reason", "", 26, 312, 40);
+    reason.color = Palette::Error;
+    reason.alignment = host::TextAnchor::MiddleLeft;
+    host::Text& ageLabel = AddText(card, "AgeLabel", "Age", 30, 360, 40);
     ageLabel.alignment = host::TextAnchor::MiddleLeft;
     form.age = &host::UiFactory::CreateDropdown(card, "Age", Ages());
-    PlaceFromTop(*form.age->Object().GetComponent<host::RectTransform>(), 364, -(CardWidth / 2 - kMargin - 170),
+    PlaceFromTop(*form.age->Object().GetComponent<host::RectTransform>(), 404, -(CardWidth / 2 - kMargin - 170),
                  {340, 76});
-    form.submit = &AddButton(card, "AddChild", "Add the child", Palette::Action, 480);
+    form.submit = &AddButton(card, "AddChild", "Add the child", Palette::Action, 514);
     SubmitOnEnter({form.name}, *form.submit);
-    form.message = &AddText(card, "Message", "", 30, 590, 60);
+    form.message = &AddText(card, "Message", "", 30, 628, 60);
     form.message->color = Palette::Error;
 
     // The name's own mark keeps its check; the button needs the name and a real age choice.
     auto& ready = card.AddComponent<CheckInput>();
+    ready.reasonText = &reason;
     ready.validatedInputs.push_back({form.name, FieldType::Alphanumeric});
     ready.interactionTargets.push_back({form.submit});
     ready.validateDropdown = true;

@@ -67,6 +67,9 @@ class SignInForms {
     static host::Button& AddLink(host::HostObject& card, const std::string& name, const std::string& text, float top);
     // A line for messages to the parent, hidden until one is shown; `y` above the parent's bottom.
     static host::Text& AddMessageLine(host::HostObject& parent, const std::string& name, host::Color color, float y);
+    // The line saying what the flow waits for or has done, along the screen's top edge above the
+    // cards, hidden while it has nothing to say.
+    static host::Text& AddStatusLine(host::HostObject& parent);
     // The child's name and age with the button that adds the child, usable once both are valid.
     static ChildForm AddChildForm(host::HostObject& parent, const std::string& name);
     // Enter in a field goes on to the next of `fields` shown, and in the last one shown works

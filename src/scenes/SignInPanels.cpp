@@ -34,7 +34,7 @@ host::Button& AddTab(host::HostObject& card, const char* name, const char* text,
 }
 
 void AddAccountPanel(host::HostObject& root, SplashScreen& splash, LoginPanelController& panel) {
-    host::Image& card = Forms::AddCard(root, "AccountPanel", 900, {0, 40});
+    host::Image& card = Forms::AddCard(root, "AccountPanel", 860, {0, 40});
     host::HostObject& area = card.Object();
     host::Button& signInTab = AddTab(area, "SignInTab", "Sign in", -190, panel.loginPanelButton);
     host::Button& createTab = AddTab(area, "CreateAccountTab", "New account", 190, panel.registerPanelButton);
@@ -53,12 +53,12 @@ void AddAccountPanel(host::HostObject& root, SplashScreen& splash, LoginPanelCon
         field->onValueChanged.Subscribe([&panel](const std::string&) { panel.ActivateSubmitButton(); });
     }
 
-    host::Button& submit = Forms::AddButton(area, "Submit", "Sign in", Palette::Action, 640);
+    host::Button& submit = Forms::AddButton(area, "Submit", "Sign in", Palette::Action, 630);
     panel.submitButton = &submit;
     panel.submitLabel = &LabelOf(submit);
     submit.onClick.Subscribe([&splash] { splash.LoginButton(); });
     Forms::SubmitOnEnter({email.field, password.field, repeat.field}, submit);
-    host::Button& reminder = Forms::AddLink(area, "ForgotPassword", "Forgot your password?", 760);
+    host::Button& reminder = Forms::AddLink(area, "ForgotPassword", "Forgot your password?", 742);
     reminder.onClick.Subscribe([&splash] { splash.SendPasswordReminder(); });
 
     area.AddComponent<SetAutoFocus>().focus = email.field;
@@ -80,9 +80,9 @@ void AddConfirmationPanel(host::HostObject& root, SplashScreen& splash) {
     host::HostObject& area = card.Object();
     Forms::AddText(area, "Heading", "<b>Please check your e-mail</b>", 44, 50, 60);
     splash.emailConfirmationText = &Forms::AddText(area, "Message", "", 30, 120, 270);
-    host::Button& ok = Forms::AddButton(area, "OK", "OK", Palette::Action, 410, -200, 340);
+    host::Button& ok = Forms::AddButton(area, "OK", "OK", Palette::Action, 420, -200, 340);
     ok.onClick.Subscribe([&splash] { splash.LoginButton(); });
-    host::Button& resend = Forms::AddButton(area, "Resend", "Send it again", Palette::Sunny, 410, 200, 340);
+    host::Button& resend = Forms::AddButton(area, "Resend", "Send it again", Palette::Sunny, 420, 200, 340);
     resend.onClick.Subscribe([&splash] { splash.ResendConsentEmail(); });
     host::Button& back = Forms::AddButton(area, "Back", "Back", Palette::Sunny, 530, 0, 340);
     back.onClick.Subscribe([&splash] { splash.CancelAuthentication(); });
@@ -121,7 +121,7 @@ void SignInPanels::Build(host::HostObject& root) {
     AddConfirmationPanel(flow, splash);
     AddNewChildForm(flow, splash);
     splash.errorText = &Forms::AddMessageLine(flow, "ErrorText", Palette::Error, 24);
-    splash.statusText = &Forms::AddMessageLine(flow, "StatusText", Palette::Ink, 970);
+    splash.statusText = &Forms::AddStatusLine(flow);
     host::Button& quit = Forms::AddCornerButton(flow, "Quit", "Quit");
     quit.onClick.Subscribe([&splash] { splash.Quit(); });
 }

@@ -345,7 +345,7 @@ void SignInSteps::Build(host::HostObject& root) {
         if (host::InputRouter::GetKeyDown(host::Key::Escape)) machine.Back();
     });
 
-    host::Text& status = Forms::AddMessageLine(root, "StatusText", Palette::Ink, 970);
+    host::Text& status = Forms::AddStatusLine(root);
     auto& statusCopy = status.Object().AddComponent<TextGetterSetter>();
     statusCopy.ignoreEmptyStrings = false;
     statusCopy.textBox.push_back(Box(assets.status, status));

@@ -8,6 +8,7 @@
 #include "host/core/HostObject.h"
 #include "host/ui/Button.h"
 #include "host/ui/Dropdown.h"
+#include "host/ui/FlowFromTop.h"
 #include "host/ui/Image.h"
 #include "host/ui/InputField.h"
 #include "host/ui/RectTransform.h"
@@ -30,6 +31,7 @@ host::Image& AddCard(host::HostObject& root, const std::string& name, Vec2 size)
     dim.Rect().Stretch();
     host::Image& card = host::UiFactory::CreateImage(dim.Object(), "Card", Palette::Paper);
     card.Rect().Anchor({0.5f, 0.5f}, {0, 0}, size);
+    card.Object().AddComponent<host::FlowFromTop>();  // lengthens as its controls grow to touch size
     dim.Object().SetActive(false);
     return card;
 }
@@ -74,20 +76,24 @@ void AddClose(host::Image& card, float top, float x) {
 }  // namespace
 
 host::HostObject& TitlePanels::AddNewChildForm(host::HostObject& root, TitleScreen& title) {
-    host::Image& card = AddCard(root, "CreateUser", {900, 620});
+    host::Image& card = AddCard(root, "CreateUser", {900, 660});
     AddText(card, "Heading", "<b>A new child</b>", 56, 40, 80);
     AddText(card, "NameLabel", "First name (letters and digits)", 34, 140, 50).alignment = host::TextAnchor::MiddleLeft;
     host::InputField& name = Place(host::UiFactory::CreateInputField(card.Object(), "Name", "Name"), 195, {780, 90});
     AsField(name, *name.textComponent);
     name.placeholder->GetComponent<host::Text>()->fontSize = 44;
-    host::Dropdown& age = Place(host::UiFactory::CreateDropdown(card.Object(), "Age", kAges), 310, {780, 90});
+    host::Text& reason = AddText(card, "Reason", "", 28, 295, 44);
+    reason.color = Palette::Error;
+    reason.alignment = host::TextAnchor::MiddleLeft;
+    host::Dropdown& age = Place(host::UiFactory::CreateDropdown(card.Object(), "Age", kAges), 350, {780, 90});
     AsField(age, *age.captionText);
-    host::Text& message = AddText(card, "Message", "", 32, 420, 50);
+    host::Text& message = AddText(card, "Message", "", 32, 456, 50);
     message.color = Palette::Error;
-    host::Button& add = AddButton(card, "Add", "Add child", Palette::Action, Palette::OnAction, 490, 170);
-    AddClose(card, 490, -170);
+    host::Button& add = AddButton(card, "Add", "Add child", Palette::Action, Palette::OnAction, 524, 170);
+    AddClose(card, 524, -170);
 
     auto& check = card.Object().AddComponent<CheckInput>();
+    check.reasonText = &reason;
     check.validatedInputs = {{&name, FieldType::Alphanumeric}};
     check.validateDropdown = true;
     check.dropdown = &age;

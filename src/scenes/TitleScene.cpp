@@ -38,12 +38,21 @@ host::Text& LabelOf(host::Button& button) {
     return *button.Object().FindChild("Label")->GetComponent<host::Text>();
 }
 
+// A child's name shown as it is, on one line, cut where it is longer than its button (a name can
+// come from the service as it was typed elsewhere).
+void FitOneLine(host::Text& label) {
+    label.wrap = false;
+    label.ellipsis = true;
+    label.richText = false;
+}
+
 // A child's name on a white pill; pressing it chooses that child.
 host::HostObject& AddProfileRow(host::HostObject& content) {
     host::Button& row = host::UiFactory::CreateButton(content, "User", "", Palette::Sunny);
     row.Object().GetComponent<host::LayoutElement>()->preferredSize = {0, kRowHeight};
     LabelOf(row).fontSize = 60;
     LabelOf(row).color = Palette::Ink;
+    FitOneLine(LabelOf(row));
     auto& choice = row.Object().AddComponent<SelectUserButton>();
     row.onClick.Subscribe([&choice] { choice.SelectUser(); });
     return row.Object();
@@ -96,6 +105,7 @@ void AddNameButton(host::HostObject& column, TitleScreen& title) {
     LabelOf(name).fontSize = 80;
     LabelOf(name).fontStyle = host::FontStyle::Bold;
     LabelOf(name).color = Palette::Ink;
+    FitOneLine(LabelOf(name));
     title.userName = &LabelOf(name);
     name.onClick.Subscribe([&title] { title.UserButton(); });
 }

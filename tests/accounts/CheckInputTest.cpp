@@ -32,6 +32,8 @@ TEST_F(CheckInputTest, FieldsAreValidatedByTheirPatterns) {
         {FieldType::Alphanumeric, "Zoë", false},
         {FieldType::Alphanumeric, "Anna\n", false},
         {FieldType::Alphanumeric, "\xEF\xBC\xA1nna", false},  // a full-width A
+        {FieldType::Alphanumeric, std::string(CheckInput::MaxNameLength, 'a'), true},
+        {FieldType::Alphanumeric, std::string(CheckInput::MaxNameLength + 1, 'a'), false},
         {FieldType::Password, "", false},
         {FieldType::Password, "   ", false},
         {FieldType::Password, "\xC2\xA0\xC2\xA0", false},              // no-break spaces
@@ -126,6 +128,36 @@ TEST_F(CheckInputFormTest, AnUncheckedChoiceListIsIgnored) {
     email.SetText("parent@example.org");
     password.SetText("pw");
     EXPECT_TRUE(submit.interactable());
+}
+
+// The parent reads under the name field why the name cannot be used; the rule itself stays.
+TEST_F(CheckInputTest, ARefusedNameSaysWhyUnderItsField) {
+    struct Case {
+        std::string name;
+        std::string said;  // "" when nothing is said
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"Zoe", ""},
+        {"Zo\xC3\xAB", "\"\xC3\xAB\" cannot be in a name: only the letters a to z and the digits 0 to 9 can."},
+        {"Jos\xC3\xA9", "\"\xC3\xA9\" cannot be in a name"},
+        {"Anna Lee", "A space cannot be in a name"},
+        {"Anna-Lee", "\"-\" cannot be in a name"},
+        {std::string(200, 'a'), "A name can have at most 24 letters and digits."},
+    };
+    auto& field = Make<host::InputField>("Name");
+    auto& reason = Make<host::Text>("Reason");
+    check.validatedInputs = {{&field, FieldType::Alphanumeric}};
+    check.reasonText = &reason;
+    field.onValueChanged.Subscribe([this](const std::string&) { check.ValidateInput(); });
+    for (const auto& c : cases) {
+        field.SetText(c.name);
+        if (c.said.empty()) {
+            EXPECT_EQ(reason.text, "") << c.name;
+        } else {
+            EXPECT_EQ(reason.text.rfind(c.said, 0), 0u) << c.name << ": " << reason.text;
+        }
+    }
 }
 
 }  // namespace

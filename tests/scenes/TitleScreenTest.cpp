@@ -9,6 +9,7 @@
 #include "assessment/KYSettings.h"
 #include "host/anim/Animator.h"
 #include "host/core/GameClock.h"
+#include "host/ui/Button.h"
 #include "host/ui/Dropdown.h"
 #include "host/ui/UiDriver.h"
 #include "host/ui/UiSystem.h"
@@ -125,6 +126,28 @@ TEST_F(TitleScreenTest, TheNewChildFormOpensOnlyThroughTheParentGate) {
     host.RunFrames(1);
     Click("TitleCanvas/CreateUser/Card/Add");
     EXPECT_TRUE(UiDriver::Expect("TitleCanvas/CreateUser/Card/Message", NewUserButton::NameTakenMessage));
+}
+
+// A name the rule refuses greys "Add child" out and says why under the field; a name within the
+// rule takes the words away and the button back.
+TEST_F(TitleScreenTest, ARefusedNameSaysWhyUnderTheField) {
+    ShowTitle();
+    Click(kColumn + "UserButton");
+    Click(kList + "AddUser");
+    EnterYear(ThisYear() - 35);
+    const std::string form = "TitleCanvas/CreateUser/Card/";
+    host::UiSystem::Find(form + "Age")->GetComponent<host::Dropdown>()->SetValue(3);
+    auto* add = host::UiSystem::Find(form + "Add")->GetComponent<host::Button>();
+    const auto reason = [&] { return UiDriver::TextOf(*host::UiSystem::Find(form + "Reason")).value_or("?"); };
+    ASSERT_TRUE(UiDriver::Type(form + "Name", "Zo\xC3\xAB"));
+    EXPECT_EQ(reason(), "\"\xC3\xAB\" cannot be in a name: only the letters a to z and the digits 0 to 9 can.");
+    EXPECT_FALSE(add->IsInteractable());
+    UiDriver::PressKey(host::Key::Backspace);
+    EXPECT_EQ(reason(), "");
+    EXPECT_TRUE(add->IsInteractable());
+    ASSERT_TRUE(UiDriver::Type(form + "Name", std::string(30, 'a')));
+    EXPECT_EQ(reason(), "A name can have at most 24 letters and digits.");
+    EXPECT_FALSE(add->IsInteractable());
 }
 
 // A parent of a signed-in family adds a child on the title: the service registers it, the form

@@ -106,6 +106,18 @@ std::string Text::Fitted(float scale, float width) const {
     return text.substr(0, Utf8::OffsetOf(text, fits)) + mark;
 }
 
+float Text::Height(float width, float scale) const {
+    auto runs = richText ? Markup::Parse(text) : std::vector<TextRun>{TextRun{text, false, false, std::nullopt}};
+    for (auto& run : runs) {
+        run.bold = run.bold || IsBold();
+        run.italic = run.italic || IsItalic();
+    }
+    const int maxWidth = wrap && width > 0 ? std::max(1, static_cast<int>(width)) : 0;
+    return static_cast<float>(
+        TextLayout::Build(TextMetrics::Current(), runs, color, PixelSize(scale), maxWidth, alignment, lineSpacing)
+            .Height());
+}
+
 float Text::Width(const std::string& shown, float scale) const {
     return static_cast<float>(TextMetrics::Current().Width(shown, IsBold(), IsItalic(), PixelSize(scale)));
 }

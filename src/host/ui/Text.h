@@ -40,6 +40,9 @@ class Text : public Graphic {
     void Draw(const DrawContext& context) override;
     // The width in screen pixels of `shown` on one line in this label's font and style.
     float Width(const std::string& shown, float scale) const;
+    // The height in screen pixels its text takes when broken into lines `width` pixels wide (not
+    // broken where `width` is 0).
+    float Height(float width, float scale) const;
     int PixelSize(float scale) const;
     // The pixel size the text is drawn at in a box of `box` pixels (smaller than PixelSize when it
     // shrinks to fit).

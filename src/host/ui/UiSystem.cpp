@@ -12,6 +12,7 @@
 #include "host/ui/Group.h"
 #include "host/ui/InputRouter.h"
 #include "host/ui/LayoutElement.h"
+#include "host/ui/FlowFromTop.h"
 #include "host/ui/LayoutGroup.h"
 #include "host/ui/RectMask.h"
 #include "host/ui/RectTransform.h"
@@ -101,6 +102,7 @@ void LayOut(HostObject& object, float pixelsPerUnit) {
         const auto* parentGroup = parent ? parent->GetComponent<LayoutGroup>() : nullptr;
         if (!parentGroup || !parentGroup->IsEnabled()) element->ApplyOwnSize(pixelsPerUnit);
     }
+    if (auto* flow = object.GetComponent<FlowFromTop>(); flow && flow->IsEnabled()) flow->Arrange(pixelsPerUnit);
     for (HostObject* child : object.Children()) LayOut(*child, pixelsPerUnit);
 }
 

@@ -6,10 +6,13 @@
 
 #include "UiTestFixture.h"
 #include "host/ui/Button.h"
+#include "host/ui/FlowFromTop.h"
 #include "host/ui/Image.h"
+#include "host/ui/InputField.h"
 #include "host/ui/LayoutElement.h"
 #include "host/ui/LayoutGroup.h"
 #include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
 #include "host/ui/TouchTarget.h"
 #include "host/ui/UiSystem.h"
 #include "host/util/DeviceInfo.h"
@@ -172,6 +175,69 @@ TEST_F(CanvasLayout, TouchTargetsKeepNineMillimetres) {
     button.Object().GetComponent<RectTransform>()->sizeDelta = {200, 80};  // the screen may still make it bigger
     host::UiSystem::UpdateLayout();
     EXPECT_EQ(host::UiSystem::ScreenRect(button.Object()).width, 200);
+}
+
+// A card of a caption, a field below it (a touch target), a text that may wrap, a row hidden and a
+// button, placed from the card's top. In a window where controls grow to touch size and the text
+// wraps, nothing covers anything; at the design's size, everything is where it was put.
+class FlowCard : public UiTest {
+  protected:
+    FlowCard() {
+        card.Rect().Anchor({0.5f, 0.5f}, {0, 0}, {400, 420});
+        card.Object().AddComponent<host::FlowFromTop>();
+        Place(caption.Rect(), 20, 30);
+        Place(*field.Object().GetComponent<RectTransform>(), 54, 40);
+        text.wrap = true;
+        Place(text.Rect(), 104, 30);
+        Place(*hidden.Object().GetComponent<RectTransform>(), 150, 60);
+        hidden.Object().SetActive(false);
+        Place(*button.Object().GetComponent<RectTransform>(), 230, 40);
+    }
+    static void Place(RectTransform& rect, float top, float height) {
+        rect.Anchor({0.5f, 1}, {0, -top}, {360, height});
+        rect.pivot = {0.5f, 1};
+    }
+    std::vector<Rect> Shown() {
+        host::UiSystem::UpdateLayout();
+        std::vector<Rect> rects;
+        for (auto* object : {&caption.Object(), &field.Object(), &text.Object(), &button.Object()}) {
+            rects.push_back(host::UiSystem::ScreenRect(*object));
+        }
+        return rects;
+    }
+
+    host::Image& card = host::UiFactory::CreateImage(Root(), "Card");
+    host::Text& caption = host::UiFactory::CreateText(card.Object(), "Caption", "E-mail address", 24);
+    host::InputField& field = host::UiFactory::CreateInputField(card.Object(), "Field", "name@example.org");
+    host::Text& text = host::UiFactory::CreateText(card.Object(), "Text", "short", 24);
+    host::Button& hidden = host::UiFactory::CreateButton(card.Object(), "Hidden", "Hidden");
+    host::Button& button = host::UiFactory::CreateButton(card.Object(), "Button", "Go");
+};
+
+TEST_F(FlowCard, AtItsDesignSizeEveryChildStaysWherePutAndAHiddenRowGivesUpItsRoom) {
+    host::DeviceInfo::SetDpi(10);  // touch size far below every control
+    const auto rects = Shown();
+    const Rect own = host::UiSystem::ScreenRect(card.Object());
+    EXPECT_FLOAT_EQ(rects[0].y - own.y, 20);
+    EXPECT_FLOAT_EQ(rects[1].y - own.y, 54);
+    EXPECT_FLOAT_EQ(rects[2].y - own.y, 104);
+    // The hidden row (150..210) gives up its room and the gap above it, 210 - 134 units.
+    EXPECT_FLOAT_EQ(rects[3].y - own.y, 230 - 76);
+    EXPECT_FLOAT_EQ(own.height, 420 - 76);
+    host::DeviceInfo::SetDpi(96);
+}
+
+TEST_F(FlowCard, GrownControlsAndWrappedTextPushTheRowsBelowAndLengthenTheCard) {
+    text.text = "A text long enough to break into three or four lines at this width, at least.";
+    host::DeviceInfo::SetDpi(400);  // 9 mm is about 140 pixels
+    const auto rects = Shown();
+    for (size_t i = 1; i < rects.size(); ++i) {
+        EXPECT_GE(rects[i].y, rects[i - 1].y + rects[i - 1].height) << "child " << i << " covers the one above";
+    }
+    EXPECT_GT(rects[2].height, 60) << "the text's box holds its lines";
+    const Rect own = host::UiSystem::ScreenRect(card.Object());
+    EXPECT_LE(rects[3].y + rects[3].height, own.y + own.height) << "the card holds its last row";
+    host::DeviceInfo::SetDpi(96);
 }
 
 }  // namespace
