@@ -47,6 +47,14 @@ host::Button& AddCloseButton(host::HostObject& parent, Vec2 at) {
     return close;
 }
 
+// Above the picture, on the dimmed screen, for the grown-up beside the child: what this is.
+void AddAdvertNotice(host::HostObject& overlay) {
+    host::Text& notice = SceneArt::AddLabel(overlay, "Notice", "Advert: another app by the makers of Zibbo Phonics", 32,
+                                            {0.5f, 0.5f}, {0, 60 + kAdvertSize.y / 2 + 40}, {kAdvertSize.x, 50});
+    notice.color = Palette::Paper;
+    notice.alignment = host::TextAnchor::MiddleCenter;
+}
+
 // The advertised app's store page for grown-ups, small and in a corner away from the child's close
 // button; it opens only through the parent gate (the scene's own, or one made for it).
 void AddGrownUpsLink(host::HostObject& canvas, host::HostObject& overlay) {
@@ -70,6 +78,7 @@ void CreateAdvertOverlay() {
     picture.preserveAspect = true;
     picture.Rect().Anchor({0.5f, 0.5f}, {0, 60}, kAdvertSize);
     ads.image = &picture;
+    AddAdvertNotice(*ads.overlay);
     // Below the picture, in the middle: no hand on a corner covers it.
     AddCloseButton(*ads.overlay, {0, 60 - kAdvertSize.y / 2 - kCloseButton / 2 - 20}).onClick.Subscribe([] {
         InterstitialAdManager::CloseImage();
@@ -80,12 +89,13 @@ void CreateAdvertOverlay() {
     canvas.AddComponent<RunInterstitialAdManager>();
 }
 
-void AddStars(host::HostObject& card) {
-    for (int i = 0; i < 5; ++i) {
-        host::Image& star = SceneArt::AddPicture(card, "Star" + std::to_string(i), "star");
-        star.color = Palette::Sunny;
-        star.Rect().Anchor({0.5f, 0.5f}, {110 * (static_cast<float>(i) - 2), -25}, {96, 96});
-    }
+// One star beside the heading says what the panel is about; a row of five looked like stars to
+// press, and pressing them did nothing.
+void AddStar(host::HostObject& card) {
+    host::Image& star = SceneArt::AddPicture(card, "Star", "star");
+    star.color = Palette::Sunny;
+    star.Rect().Anchor({0.5f, 1}, {-265, -110}, {76, 76});
+    star.Rect().pivot = {0.5f, 0.5f};
 }
 
 void CreateRatingPanel() {
@@ -98,7 +108,7 @@ void CreateRatingPanel() {
     SceneArt::AddLabel(card.Object(), "Heading", "<b>For grown-ups</b>", 52, {0.5f, 1}, {0, -70}, {840, 80});
     SceneArt::AddLabel(card.Object(), "Ask", "Here a store would ask you to rate Zibbo Phonics.", 36, {0.5f, 1},
                        {0, -150}, {840, 60});
-    AddStars(card.Object());
+    AddStar(card.Object());
     host::Button& close = host::UiFactory::CreateButton(card.Object(), "NotNow", "Not now", Palette::Sunny);
     close.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::Ink;
     close.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 50}, {300, 110});
