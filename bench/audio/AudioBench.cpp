@@ -3,15 +3,19 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "assessment/KYRecorder.h"
 #include "assessment/KYSettings.h"
 #include "assessment/SavWav.h"
 #include "host/audio/Audio.h"
+#include "host/audio/Microphone.h"
+#include "host/backend/SdlAudioBackend.h"
 #include "host/backend/HeadlessHost.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
@@ -97,6 +101,71 @@ std::string SavWavImage(const host::AudioClip& clip) {
 void CountBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Rate * 10 * 4);
 }
+
+// The floor of a durable save: the same bytes written to a temporary file with pwrite, then made
+// durable as above.
+void DurableFloor(const fs::path& temp, const fs::path& target, const std::string& bytes) {
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    benchmark::DoNotOptimize(pwrite(fd, bytes.data(), bytes.size(), 0));
+    close(fd);
+    MakeDurable(temp, target);
+}
+
+// SavWav::Save of a trimmed 10 s recording against the floor, one after the other in each
+// iteration so both meet the disk in the same state; the goal is a ratio of 1.15 or less.
+void BM_SavWavAgainstTheDurableFloor(benchmark::State& state) {
+    host::Log::SetStderrLevel(host::LogLevel::Error);
+    const auto clip = Trim();
+    const std::string bytes = SavWavImage(*clip);
+    const std::string ours = (ScratchDir() / "ours-against-floor").string();
+    const fs::path temp = ScratchDir() / ".floor.tmp", target = ScratchDir() / "floor.wav";
+    double savWav = 0, floor = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SavWav::Save(ours, *clip));
+        auto middle = std::chrono::steady_clock::now();
+        DurableFloor(temp, target, bytes);
+        auto end = std::chrono::steady_clock::now();
+        savWav += std::chrono::duration<double, std::micro>(middle - start).count();
+        floor += std::chrono::duration<double, std::micro>(end - middle).count();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["savwav_us"] = savWav / n;
+    state.counters["floor_us"] = floor / n;
+    state.counters["ratio"] = savWav / floor;
+}
+BENCHMARK(BM_SavWavAgainstTheDurableFloor)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// What the frame that stops a turn's capture and the one that starts the next pay for the device:
+// the microphone ended and started again on SDL's dummy driver, whose audio thread sleeps between
+// its buffers (closing a device waits for that thread).
+void BM_CaptureStopAndStartOnTheFrame(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    host::Audio::SetBackend(std::make_unique<host::SdlAudioBackend>());
+    double stop = 0, start = 0;
+    for (auto _ : state) {
+        if (!host::Microphone::Start("", true, 10, Rate)) return state.SkipWithError("no capture");
+        state.PauseTiming();
+        for (int i = 0; i < 10; ++i) {
+            host::Audio::Advance(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        state.ResumeTiming();
+        auto before = std::chrono::steady_clock::now();
+        host::Microphone::End("");
+        auto after = std::chrono::steady_clock::now();
+        host::Microphone::Start("", true, 10, Rate);
+        auto started = std::chrono::steady_clock::now();
+        host::Microphone::End("");
+        stop += std::chrono::duration<double, std::milli>(after - before).count();
+        start += std::chrono::duration<double, std::milli>(started - after).count();
+    }
+    host::Audio::Reset();
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["stop_ms"] = stop / n;
+    state.counters["start_ms"] = start / n;
+}
+BENCHMARK(BM_CaptureStopAndStartOnTheFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Trim + durable save of 10 s at 16 kHz: SavWav::Save (temp file, fsync, rename, folder sync).
 void BM_TrimAndSaveDurable_SavWav(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@ class AudioBackend {
 
     virtual std::vector<std::string> CaptureDevices() = 0;
     // Opens `device` ("" = the default) for mono capture at `frequency`; on failure `error` says why.
+    // A backend that opens devices in the background answers true and reports a failure later.
     virtual bool OpenCapture(const std::string& device, int frequency, std::string& error) = 0;
+    // Why the capture opened in the background could not be opened, once; nullopt otherwise.
+    virtual std::optional<std::string> TakeCaptureFailure() { return std::nullopt; }
     virtual void CloseCapture() = 0;
     // Moves the mono samples captured since the last call into `out` (replacing its contents).
     virtual void TakeCaptured(std::vector<float>& out) = 0;

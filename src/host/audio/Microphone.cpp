@@ -117,6 +117,13 @@ const std::string& Microphone::LastError() {
 
 void Microphone::Pump(AudioBackend& backend, double seconds) {
     if (!capture.recording) return;
+    if (auto failure = backend.TakeCaptureFailure(); failure && !saying.active) {
+        // Opened in the background and refused: the capture ends, as a device's does.
+        lastError = "no microphone (" + *failure + ")";
+        Log::Warning("Microphone: " + lastError);
+        End(capture.device);
+        return;
+    }
     backend.TakeCaptured(incoming);
     Write(saying.active ? Said(seconds) : incoming);
 }

@@ -19,7 +19,7 @@ SdlAudioBackend::SdlAudioBackend() {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    CloseCapture();
+    capture.reset();  // closed before the subsystem goes
     if (output != 0) SDL_CloseAudioDevice(output);
     if (initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -76,40 +76,26 @@ std::vector<std::string> SdlAudioBackend::CaptureDevices() {
 }
 
 bool SdlAudioBackend::OpenCapture(const std::string& device, int frequency, std::string& error) {
-    CloseCapture();
     if (!initialised) {
         error = "no audio subsystem";
         return false;
     }
-    SDL_AudioSpec want{};
-    want.freq = frequency;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts whatever the device gives into mono float at our rate.
-    capture = SDL_OpenAudioDevice(device.empty() ? nullptr : device.c_str(), 1, &want, &have, 0);
-    if (capture == 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    SDL_PauseAudioDevice(capture, 0);
+    if (!capture) capture = std::make_unique<SdlCaptureDevice>();
+    capture->Open(device, frequency);
     return true;
 }
 
 void SdlAudioBackend::CloseCapture() {
-    if (capture == 0) return;
-    SDL_CloseAudioDevice(capture);
-    capture = 0;
+    if (capture) capture->Close();
 }
 
 void SdlAudioBackend::TakeCaptured(std::vector<float>& out) {
     out.clear();
-    if (capture == 0) return;
-    const Uint32 available = SDL_GetQueuedAudioSize(capture);
-    out.resize(available / sizeof(float));
-    Uint32 got = SDL_DequeueAudio(capture, out.data(), static_cast<Uint32>(out.size() * sizeof(float)));
-    out.resize(got / sizeof(float));
+    if (capture) capture->Take(out);
+}
+
+std::optional<std::string> SdlAudioBackend::TakeCaptureFailure() {
+    return capture ? capture->TakeFailure() : std::nullopt;
 }
 
 }  // namespace host

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/audio/AudioBackend.h"
+#include "host/backend/SdlCaptureDevice.h"
 
 namespace host {
 
 // SDL2 output and capture. Both devices use SDL's queue interface, so mixing and reading the
-// microphone happen on the main thread each frame and no state is shared with SDL's thread.
-// A missing output or microphone is logged and leaves the app running silently.
+// microphone happen on the main thread each frame and no state is shared with SDL's thread; the
+// microphone opens and closes in the background (SdlCaptureDevice). A missing output or
+// microphone is logged and leaves the app running silently.
 class SdlAudioBackend : public AudioBackend {
   public:
     static constexpr int DefaultOutputRate = 48000;
@@ -26,6 +29,7 @@ class SdlAudioBackend : public AudioBackend {
     bool OpenCapture(const std::string& device, int frequency, std::string& error) override;
     void CloseCapture() override;
     void TakeCaptured(std::vector<float>& out) override;
+    std::optional<std::string> TakeCaptureFailure() override;
 
     bool HasOutput() const { return output != 0; }
 
@@ -35,7 +39,7 @@ class SdlAudioBackend : public AudioBackend {
 
     bool initialised = false;
     uint32_t output = 0;  // SDL_AudioDeviceID, 0 = none
-    uint32_t capture = 0;
+    std::unique_ptr<SdlCaptureDevice> capture;
     int outputRate = DefaultOutputRate;
     int outputChannels = 2;
     double silentCarry = 0;

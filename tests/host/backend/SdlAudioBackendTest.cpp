@@ -94,17 +94,31 @@ TEST_F(SdlAudioBackendTest, DiskDriverCapturesTheFileAndPlaysIntoTheOutputFile) 
     EXPECT_EQ(std::count(frames.begin(), frames.end(), 0.5f), 2 * 2400) << "both channels of every frame";
 }
 
+// The device opens in the background, so the refusal may come a few frames after the start.
 TEST_F(SdlAudioBackendTest, MissingMicrophoneIsReported) {
     // On these machines the ALSA driver finds no sound card.
     ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
     host::LogCapture log;
     Audio::SetBackend(std::make_unique<SdlAudioBackend>());
-    auto clip = Microphone::Start("", false, 10, 16000);
-    if (clip) GTEST_SKIP() << "this machine has a microphone";
+    Microphone::Start("", false, 10, 16000);
+    AdvanceRealTime(2.0, [] { return !Microphone::IsRecording(""); });
+    if (Microphone::IsRecording("")) GTEST_SKIP() << "this machine has a microphone";
     EXPECT_NE(Microphone::LastError().find("no microphone"), std::string::npos);
     EXPECT_TRUE(log.Contains("Microphone: no microphone"));
-    EXPECT_FALSE(Microphone::IsRecording(""));
-    AdvanceRealTime(0.05);
+}
+
+// A turn stops the capture and the next starts it again at once: the new device is the one read,
+// and the old one, still closing, is never read again.
+TEST_F(SdlAudioBackendTest, ACaptureStartedAgainRightAfterItsEndHearsTheNewDevice) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    Audio::SetBackend(std::make_unique<SdlAudioBackend>());
+    for (int take = 0; take < 3; ++take) {
+        ASSERT_NE(Microphone::Start("", true, 1, 16000), nullptr) << Microphone::LastError();
+        AdvanceRealTime(3.0, [] { return Microphone::GetPosition("") > 1600; });
+        EXPECT_GT(Microphone::GetPosition(""), 1600) << "take " << take;
+        Microphone::End("");
+        EXPECT_FALSE(Microphone::IsRecording(""));
+    }
 }
 
 }  // namespace
