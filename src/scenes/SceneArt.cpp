@@ -6,6 +6,7 @@
 #include "host/core/Log.h"
 #include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/CoverParent.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
@@ -39,7 +40,10 @@ host::Image& SceneArt::AddRays(host::HostObject& parent, host::Vec2 anchor, floa
 host::HostObject& SceneArt::CreateCanvas(const std::string& name) {
     host::Canvas& canvas = host::UiFactory::CreateCanvas(name);
     canvas.screenMatchMode = host::Canvas::ScreenMatchMode::Expand;
-    AddPicture(canvas.Object(), "Background", "background").Rect().Stretch();
+    // Cut at the edges rather than stretched, so a portrait or a square window shows round clouds.
+    host::Image& background = AddPicture(canvas.Object(), "Background", "background");
+    const host::Vec2 drawn = background.Rect().sizeDelta;
+    background.Object().AddComponent<host::CoverParent>().aspect = drawn.y > 0 ? drawn.x / drawn.y : 16.0f / 9;
     return canvas.Object();
 }
 
