@@ -21,7 +21,7 @@ void WindowLoop(benchmark::State& state, bool paced) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     host::SdlHost::Options options;
     options.width = 640;
-    options.height = 360;
+    options.height = 480;
     options.paced = paced;
     host::SdlHost window(options);
     if (!window.IsValid()) return state.SkipWithError("no window");

@@ -97,6 +97,10 @@ SdlHost::SdlHost(const Options& opts) : options(opts) {
     Clipboard::Install(std::make_unique<SdlClipboard>());
     // The input method draws its own candidate list next to the caret.
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // The renderer draws flat pictures in order and never reads a depth or stencil buffer; at
+    // 7680 × 4320 the default one took 130 MB.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               std::max(options.width, MinimumWidth), std::max(options.height, MinimumHeight),
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
