@@ -6,6 +6,7 @@
 namespace zibbo::services {
 namespace {
 
+constexpr double kRate = 16000;
 constexpr size_t kWindow = 400;  // 25 ms
 constexpr size_t kHop = 160;     // 10 ms
 // Periods from 2 ms to 12.5 ms: pitches from 80 Hz (a deep voice) to 500 Hz (a small child's squeal). Rumble
@@ -60,6 +61,16 @@ bool Voicing::Heard(const std::vector<int16_t>& pcm, size_t begin, size_t end, i
         previous = period;
     }
     return inRow >= frames;
+}
+
+double Voicing::Pitch(const std::vector<int16_t>& pcm, size_t begin, size_t end) {
+    end = std::min(end, pcm.size());
+    std::vector<size_t> periods;
+    for (size_t at = begin; at + kWindow + kLongestPeriod + 1 <= end; at += kHop)
+        if (const size_t period = PeriodOf(&pcm[at]); period != 0) periods.push_back(period);
+    if (periods.empty()) return 0;
+    std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2), periods.end());
+    return kRate / static_cast<double>(periods[periods.size() / 2]);
 }
 
 }  // namespace zibbo::services

@@ -13,6 +13,8 @@ class Voicing {
     // True when `frames` of the 25 ms frames (every 10 ms) from begin to end are voiced one after another,
     // at nearly one pitch.
     static bool Heard(const std::vector<int16_t>& pcm, size_t begin, size_t end, int frames);
+    // The median pitch in Hz of the voiced frames from begin to end; 0 when none is voiced.
+    static double Pitch(const std::vector<int16_t>& pcm, size_t begin, size_t end);
 };
 
 }  // namespace zibbo::services

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,42 +9,38 @@
 
 namespace zibbo::tools {
 
-// Tallies scores against the lesson's lines (a pass at 50, praise at 80) per voice, and prints them beside
-// the goals.
+// Tallies scores against the lesson's lines (a pass at 50, praise at 80): per voice and condition, per
+// condition over the held-out voices, the room's sounds on their own, and the goal rows, each beside its goal.
 class ScoreTable {
   public:
     void Add(const Clip& clip, const Trial& trial, int score);
     void Print(std::ostream& out, double meanSeconds) const;
 
   private:
-    struct Tally {
-        int right = 0, right50 = 0, right80 = 0;
-        int pair = 0, pairBelow = 0;
-        int different = 0, differentBelow = 0;
-        int phonic = 0, phonic50 = 0;
-        int otherPhonic = 0, otherPhonicBelow = 0;
-        int pairs = 0, rightAbovePair = 0;  // clips scored both ways
-        void Merge(const Tally& other);
+    struct Record {
+        const Clip* clip = nullptr;
+        TrialKind kind = TrialKind::Right;
+        int score = 0;
     };
-    struct Noise {
-        int trials = 0;
-        int above30 = 0;
-        int highest = 0;
-    };
-    struct ClipScores {
-        int right = -1;
-        int pair = -1;
+    using Filter = std::function<bool(const Record&)>;
+    struct Share {
+        int count = 0;
+        int of = 0;
     };
 
-    static void PrintRow(std::ostream& out, const std::string& name, const std::string& set, const Tally& tally);
-    void PrintNoise(std::ostream& out) const;
-    Tally Finished(const std::string& voice) const;
+    // Of the records `among` keeps, how many `meet` the line.
+    Share Count(const Filter& among, const Filter& meet) const;
+    // Of the clips `among` keeps that were scored both ways, how many scored higher as the right word.
+    Share RightAbovePair(const Filter& among) const;
+    void PrintWords(std::ostream& out, const std::string& label, const Filter& among) const;
+    void PrintPhonics(std::ostream& out, const std::string& label, const Filter& among) const;
+    void PrintConditions(std::ostream& out) const;
+    void PrintSounds(std::ostream& out) const;
+    void PrintGoals(std::ostream& out) const;
 
-    std::vector<std::string> voices;  // in the order first seen
-    std::map<std::string, bool> tuningVoice;
-    std::map<std::string, Tally> tallies;
-    std::map<const Clip*, ClipScores> pairScores;
-    std::map<std::string, Noise> wordNoise, phonicNoise;  // by colour
+    std::vector<Record> records;
+    std::vector<std::string> voices;      // in the order first seen
+    std::vector<std::string> conditions;  // likewise
 };
 
 }  // namespace zibbo::tools

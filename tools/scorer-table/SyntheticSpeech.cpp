@@ -53,16 +53,14 @@ std::vector<int16_t> Samples(const cst_wave* wave) {
     return pcm;
 }
 
-// Raises pitch and formants by reading the samples as if recorded at a higher rate.
-std::vector<int16_t> Shifted(const std::vector<int16_t>& pcm, int rate, double shift) {
-    return services::Resampler::Convert(pcm, static_cast<int>(rate * shift), kRate);
+std::vector<int16_t> To16k(const std::vector<int16_t>& pcm, int rate) {
+    return services::Resampler::Convert(pcm, rate, kRate);
 }
 
 std::vector<int16_t> Flite(const TestVoice& voice, const std::string& text, bool phones, const Delivery& delivery) {
     cst_voice* engine = FliteVoice(voice.engineVoice);
     if (engine == nullptr) return {};
-    // Durations grow with the shift so the raised voice keeps the asked-for pace.
-    feat_set_float(engine->features, "duration_stretch", static_cast<float>(delivery.slower * delivery.shift));
+    feat_set_float(engine->features, "duration_stretch", static_cast<float>(delivery.slower));
     std::vector<int16_t> pcm;
     int rate = kRate;
     if (phones) {
@@ -80,7 +78,7 @@ std::vector<int16_t> Flite(const TestVoice& voice, const std::string& text, bool
             delete_wave(wave);
         }
     }
-    return Shifted(pcm, rate, delivery.shift);
+    return To16k(pcm, rate);
 }
 
 int CollectEspeak(short* samples, int count, espeak_EVENT* events) {
@@ -96,13 +94,13 @@ std::vector<int16_t> Espeak(const TestVoice& voice, const std::string& text, con
         return started;
     }();
     if (rate <= 0 || espeak_SetVoiceByName(voice.engineVoice.c_str()) != EE_OK) return {};
-    espeak_SetParameter(espeakRATE, static_cast<int>(kEspeakWordsPerMinute * delivery.shift / delivery.slower), 0);
+    espeak_SetParameter(espeakRATE, static_cast<int>(kEspeakWordsPerMinute / delivery.slower), 0);
     espeak_SetParameter(espeakPITCH, kEspeakPitch, 0);
     std::vector<int16_t> pcm;
     if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakPHONEMES, nullptr,
                      &pcm) != EE_OK)
         return {};
-    return Shifted(pcm, rate, delivery.shift);
+    return To16k(pcm, rate);
 }
 
 std::string Lower(std::string text) {

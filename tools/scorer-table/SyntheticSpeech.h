@@ -14,11 +14,9 @@ struct TestVoice {
     std::string engineVoice;  // flite: "slt", "rms", "awb", "kal", "kal16"; espeak-ng: a voice name like "en-us+f3"
 };
 
-// How a clip is spoken: `slower` stretches durations, `shift` raises pitch and formants together (a shorter
-// vocal tract, as a child's), keeping the duration `slower` gives.
+// How a clip is spoken: `slower` stretches durations.
 struct Delivery {
     double slower = 1.0;
-    double shift = 1.0;
 };
 
 // Speech from the synthesisers at 16 kHz. Not thread-safe: both engines keep global state.

@@ -1,11 +1,17 @@
 #include "TestClips.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "ColouredNoise.h"
+#include "RoomSounds.h"
+#include "Sox.h"
+#include "scorer/Voicing.h"
 #include "content/SpeechSynthesiser.h"
 #include "scorer/PronunciationScorer.h"
 #include "scorer/Resampler.h"
@@ -52,24 +58,41 @@ constexpr TestPhonic kPhonics[] = {
     {"ai", "EY"},  {"oa", "OW"}, {"z", "Z Z"},    {"v", "V V"},  {"th", "TH TH"}, {"g", "G AH"},
 };
 
-struct Variant {
+// How each condition turns a voice's word into a clip. A child-like clip is read faster by `shift` (pitch and
+// formants up, as in a shorter vocal tract) and stretched back to its length, then its pitch is moved on to
+// `pitchHz`: a child's voice is higher than formants alone would make it.
+enum class Make { Plain, Slow, Child, Noise, CoughBefore, BreathBefore, Twice, WithA, Reverb, Quiet, Loud, Telephone };
+
+struct Condition {
     const char* name;
-    Delivery delivery;
-    bool noisy = false;
-    NoiseColour colour = NoiseColour::White;
-    double snrDb = 0;
+    ConditionGroup group;
+    Make make;
+    double shift = 1;    // Child: the formant factor
+    double pitchHz = 0;  // Child: the pitch reached
+    double snrDb = 0;    // Noise
 };
 
-constexpr Variant kVariants[] = {
-    {"plain", {1.0, 1.0}},
-    {"slow", {1.3, 1.0}},
-    {"fast", {0.8, 1.0}},
-    {"child", {1.0, 1.2}},
-    {"slow child", {1.15, 1.25}},
-    {"pink 20 dB", {1.0, 1.0}, true, NoiseColour::Pink, 20},
-    {"white 25 dB", {1.0, 1.2}, true, NoiseColour::White, 25},
-    {"brown 15 dB", {1.3, 1.0}, true, NoiseColour::Brown, 15},
+constexpr Condition kConditions[] = {
+    {"clean", ConditionGroup::Adult, Make::Plain},
+    {"slow", ConditionGroup::Adult, Make::Slow},
+    {"child 1.15", ConditionGroup::Child, Make::Child, 1.15, 240},
+    {"child 1.25", ConditionGroup::Child, Make::Child, 1.25, 300},
+    {"noise 20 dB", ConditionGroup::Noisy, Make::Noise, 1, 0, 20},
+    {"noise 10 dB", ConditionGroup::Noisy, Make::Noise, 1, 0, 10},
+    {"cough before", ConditionGroup::Extra, Make::CoughBefore},
+    {"breath before", ConditionGroup::Extra, Make::BreathBefore},
+    {"said twice", ConditionGroup::Extra, Make::Twice},
+    {"a + word", ConditionGroup::Extra, Make::WithA},
+    {"reverb", ConditionGroup::Channel, Make::Reverb},
+    {"quiet", ConditionGroup::Channel, Make::Quiet},
+    {"loud, clipped", ConditionGroup::Channel, Make::Loud},
+    {"8 kHz", ConditionGroup::Channel, Make::Telephone},
 };
+
+// Misreadings and phonics are made in the clean and the child-like conditions only (phonics slow too).
+bool CleanOrChild(size_t condition) { return condition == 0 || kConditions[condition].group == ConditionGroup::Child; }
+constexpr NoiseColour kColours[] = {NoiseColour::Pink, NoiseColour::White, NoiseColour::Brown};
+constexpr double kGapSeconds = 0.3;  // between a cough, a breath or a first try and the word
 
 struct VoiceChoice {
     TestVoice voice;
@@ -103,6 +126,72 @@ std::vector<int16_t> Padded(const std::vector<int16_t>& speech, unsigned seed) {
 }
 
 std::vector<int16_t> To16k(const std::vector<int16_t>& pcm, int rate) { return services::Resampler::Convert(pcm, rate, kRate); }
+
+std::vector<int16_t> Joined(std::vector<int16_t> first, const std::vector<int16_t>& second) {
+    first.resize(first.size() + static_cast<size_t>(kGapSeconds * kRate), 0);
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+std::vector<int16_t> Amplified(std::vector<int16_t> pcm, double gain) {
+    for (int16_t& sample : pcm)
+        sample = static_cast<int16_t>(std::clamp(std::lround(sample * gain), -32768L, 32767L));
+    return pcm;
+}
+
+// Formants up by `shift` with the length kept (speed, then tempo back), then the pitch on to `pitchHz`.
+std::vector<int16_t> ChildLike(const std::vector<int16_t>& pcm, double shift, double pitchHz, double voicePitch) {
+    const double cents = 1200 * std::log2(pitchHz / (voicePitch * shift));
+    return Sox::Apply(pcm, "speed " + std::to_string(shift) + " tempo " + std::to_string(1 / shift) + " pitch " +
+                               std::to_string(cents) + " rate 16000");
+}
+
+// Talk in the background that says no word: sentences played backwards, one per talker, over each other.
+std::vector<int16_t> Babble(size_t talkers) {
+    const TestVoice voices[] = {{"", TestVoice::Engine::Flite, "awb"},
+                                {"", TestVoice::Engine::Flite, "slt"},
+                                {"", TestVoice::Engine::Espeak, "en-us+f3"}};
+    std::vector<int16_t> mixed(static_cast<size_t>(1.5 * kRate), 0);
+    for (size_t t = 0; t < talkers; ++t) {
+        std::vector<int16_t> said =
+            SyntheticSpeech::Word(voices[t], "the children ran over the hill to play in the garden", {});
+        std::reverse(said.begin(), said.end());
+        for (size_t i = 0; i < mixed.size() && i < said.size(); ++i)
+            mixed[i] = static_cast<int16_t>(std::clamp(mixed[i] + said[i] / static_cast<int>(talkers), -32768, 32767));
+    }
+    return mixed;
+}
+
+struct Made {
+    std::vector<int16_t> pcm;
+    int rate = kRate;
+};
+
+// Speech from a voice: with "a" before it or not, `slower` times its own length.
+using Say = std::function<std::vector<int16_t>(bool withA, double slower)>;
+
+// Speech in one condition, over the room's floor; empty when the engine cannot say it.
+Made InCondition(const Say& say, const Condition& condition, double voicePitch, unsigned& seed) {
+    const std::vector<int16_t> said = say(false, condition.make == Make::Slow ? 1.4 : 1.0);
+    if (said.empty()) return {};
+    switch (condition.make) {
+        case Make::Plain:
+        case Make::Slow: return {Padded(said, seed++)};
+        case Make::Child: return {Padded(ChildLike(said, condition.shift, condition.pitchHz, voicePitch), seed++)};
+        case Make::Noise:
+            return {ColouredNoise::Mixed(Padded(said, seed), kColours[seed % std::size(kColours)], condition.snrDb,
+                                         seed + 1)};
+        case Make::CoughBefore: return {Padded(Joined(RoomSounds::Cough(0.1, seed), said), seed++)};
+        case Make::BreathBefore: return {Padded(Joined(RoomSounds::Breath(0.01, seed), said), seed++)};
+        case Make::Twice: return {Padded(Joined(said, said), seed++)};
+        case Make::WithA: return {Padded(say(true, 1.0), seed++)};
+        case Make::Reverb: return {Sox::Apply(Padded(said, seed++), "reverb 50 50 70")};
+        case Make::Quiet: return {Padded(Amplified(said, 0.05), seed++)};
+        case Make::Loud: return {Padded(Amplified(said, 8), seed++)};
+        case Make::Telephone: return {Sox::Apply(Padded(said, seed++), "", 8000), 8000};
+    }
+    return {};
+}
 
 // A word as the lesson plays it when online: the speech service's narrator, trimmed and levelled.
 std::vector<int16_t> Narrated(const std::string& word) {
@@ -139,15 +228,16 @@ std::vector<std::string> TestClips::TestedWords() {
     return words;
 }
 
-void TestClips::Make() {
+void TestClips::Make(Voices voices, const std::vector<std::string>& listed) {
     for (const VoiceChoice& choice : kVoices) {
-        AddWords(choice.voice, choice.tuning);
-        AddPhonics(choice.voice, choice.tuning);
+        if ((voices == Voices::Tuning && !choice.tuning) || (voices == Voices::HeldOut && choice.tuning)) continue;
+        const double pitch = services::Voicing::Pitch(SyntheticSpeech::Word(choice.voice, "cat", {}), 0, SIZE_MAX);
+        AddWords(choice.voice, choice.tuning, pitch);
+        AddPhonics(choice.voice, choice.tuning, pitch);
     }
-    std::vector<std::string> words, phonics;
-    for (const TestWord& word : kWords) words.emplace_back(word.word);
+    std::vector<std::string> phonics;
     for (const TestPhonic& phonic : kPhonics) phonics.emplace_back(phonic.phonic);
-    AddNoise(words, phonics);
+    AddSounds(listed, phonics);
 }
 
 void TestClips::MakeLessons(const std::vector<std::string>& words, const std::string& phonicsDir) {
@@ -157,7 +247,8 @@ void TestClips::MakeLessons(const std::vector<std::string>& words, const std::st
     for (const bool padded : {false, true}) {
         const std::string voice = padded ? "narrator, recorded" : "narrator, trimmed";
         const auto clip = [&](std::vector<int16_t> pcm, const char* delivery) {
-            return Clip{voice, false, delivery, padded && !pcm.empty() ? Padded(pcm, seed++) : std::move(pcm)};
+            return Clip{voice, false, delivery, ConditionGroup::Adult, kRate,
+                        padded && !pcm.empty() ? Padded(pcm, seed++) : std::move(pcm)};
         };
         for (size_t w = 0; w < words.size(); ++w)
             AddSelfAndOthers(clip(Narrated(words[w]), "word"), words, w, TrialKind::Right, TrialKind::Different);
@@ -165,7 +256,7 @@ void TestClips::MakeLessons(const std::vector<std::string>& words, const std::st
             AddSelfAndOthers(clip(Packaged(phonicsDir + "/" + phonics[p] + ".wav"), "phonic"), phonics, p,
                              TrialKind::Phonic, TrialKind::OtherPhonic);
     }
-    AddNoise(words, phonics);
+    AddSounds(words, phonics);
 }
 
 void TestClips::AddSelfAndOthers(Clip clip, const std::vector<std::string>& names, size_t index, TrialKind right,
@@ -181,45 +272,62 @@ size_t TestClips::AddClip(Clip clip) {
     return clips.size() - 1;
 }
 
-void TestClips::AddWords(const TestVoice& voice, bool tuning) {
-    for (const Variant& variant : kVariants)
+void TestClips::AddWords(const TestVoice& voice, bool tuning, double voicePitch) {
+    for (size_t c = 0; c < std::size(kConditions); ++c) {
+        const Condition& condition = kConditions[c];
         for (const TestWord& word : kWords) {
-            const std::vector<int16_t> speech = SyntheticSpeech::Word(voice, word.word, variant.delivery);
-            if (speech.empty()) continue;
-            std::vector<int16_t> pcm = Padded(speech, seed++);
-            if (variant.noisy) pcm = ColouredNoise::Mixed(pcm, variant.colour, variant.snrDb, seed++);
-            const size_t clip = AddClip({voice.name, tuning, variant.name, std::move(pcm)});
+            const auto say = [&](const char* text) {
+                return [&voice, text](bool withA, double slower) {
+                    return SyntheticSpeech::Word(voice, (withA ? "a " : "") + std::string(text), {slower});
+                };
+            };
+            Made made = InCondition(say(word.word), condition, voicePitch, seed);
+            if (made.pcm.empty()) continue;
+            const size_t clip = AddClip({voice.name, tuning, condition.name, condition.group, made.rate, std::move(made.pcm)});
             trials.push_back({clip, word.word, TrialKind::Right});
             trials.push_back({clip, word.pair, TrialKind::Pair});
             for (const char* other : word.different) trials.push_back({clip, other, TrialKind::Different});
+            if (!CleanOrChild(c)) continue;
+            made = InCondition(say(word.pair), condition, voicePitch, seed);
+            if (made.pcm.empty()) continue;
+            trials.push_back({AddClip({voice.name, tuning, condition.name, condition.group, made.rate, std::move(made.pcm)}),
+                              word.word, TrialKind::Misreading});
         }
+    }
 }
 
-void TestClips::AddPhonics(const TestVoice& voice, bool tuning) {
+void TestClips::AddPhonics(const TestVoice& voice, bool tuning, double voicePitch) {
     const size_t count = std::size(kPhonics);
-    for (const double slower : {1.0, 1.5})
-        for (size_t p = 0; p < count; ++p) {
-            const std::vector<int16_t> speech = SyntheticSpeech::Phones(voice, kPhonics[p].phones, {slower, 1.0});
-            if (speech.empty()) continue;
-            const size_t clip =
-                AddClip({voice.name, tuning, slower > 1 ? "slow phonic" : "phonic", Padded(speech, seed++)});
+    for (size_t c = 0; c < std::size(kConditions); ++c)
+        for (size_t p = 0; p < count && (CleanOrChild(c) || kConditions[c].make == Make::Slow); ++p) {
+            const auto say = [&](bool, double slower) { return SyntheticSpeech::Phones(voice, kPhonics[p].phones, {slower}); };
+            Made made = InCondition(say, kConditions[c], voicePitch, seed);
+            if (made.pcm.empty()) continue;
+            const size_t clip = AddClip({voice.name, tuning, kConditions[c].name, kConditions[c].group, made.rate, std::move(made.pcm)});
             trials.push_back({clip, kPhonics[p].phonic, TrialKind::Phonic});
             for (size_t step : kOtherSteps)
                 trials.push_back({clip, kPhonics[(p + step) % count].phonic, TrialKind::OtherPhonic});
         }
 }
 
-// Silence and noise at several levels, scored against every word and phonic.
-void TestClips::AddNoise(const std::vector<std::string>& words, const std::vector<std::string>& phonics) {
+// Silence, noise of each colour at several levels, and the room's other sounds, scored against every word
+// and phonic.
+void TestClips::AddSounds(const std::vector<std::string>& words, const std::vector<std::string>& phonics) {
     std::vector<std::pair<std::string, std::vector<int16_t>>> sounds = {
         {"digital silence", std::vector<int16_t>(2 * kRate, 0)}, {"room floor", Padded({}, seed++)}};
     for (const NoiseColour colour : {NoiseColour::White, NoiseColour::Pink, NoiseColour::Brown})
         for (const double rms : {0.003, 0.02, 0.1, 0.3})
-            for (const double seconds : {1.0, 2.0})
-                sounds.emplace_back(std::string(ColouredNoise::Name(colour)),
-                                    ColouredNoise::Make(colour, seconds, rms, seed++));
+            sounds.emplace_back(std::string(ColouredNoise::Name(colour)), ColouredNoise::Make(colour, 1.5, rms, seed++));
+    for (const double rms : {0.02, 0.05}) sounds.emplace_back("hum and fan", RoomSounds::Hum(1.5, rms, seed++));
+    for (const double rms : {0.01, 0.03}) sounds.emplace_back("breath", Padded(RoomSounds::Breath(rms, seed), seed + 1)), seed += 2;
+    for (const double rms : {0.05, 0.15}) sounds.emplace_back("cough", Padded(RoomSounds::Cough(rms, seed), seed + 1)), seed += 2;
+    for (const double rms : {0.05, 0.2}) sounds.emplace_back("knocks", Padded(RoomSounds::Knocks(rms), seed++));
+    sounds.emplace_back("cough, breath",
+                        Padded(Joined(RoomSounds::Cough(0.1, seed), RoomSounds::Breath(0.02, seed + 1)), seed + 2));
+    seed += 3;
+    for (size_t talkers : {1, 2, 3}) sounds.emplace_back("babble", Padded(Babble(talkers), seed++));
     for (auto& [name, pcm] : sounds) {
-        const size_t clip = AddClip({"noise", false, name, std::move(pcm)});
+        const size_t clip = AddClip({"sounds", false, name, ConditionGroup::Sound, kRate, std::move(pcm)});
         for (const std::string& word : words) trials.push_back({clip, word, TrialKind::Noise});
         for (const std::string& phonic : phonics) trials.push_back({clip, phonic, TrialKind::PhonicNoise});
     }

@@ -12,6 +12,7 @@ namespace zibbo::tools {
 enum class TrialKind {
     Right,        // the word the clip says
     Pair,         // a word one sound away (cap for cat)
+    Misreading,   // the clip says a word one sound away from the expected one (cap, expecting cat)
     Different,    // a word sharing no sound with it (dog for cat)
     Noise,        // silence or noise, against a word
     PhonicNoise,  // silence or noise, against a phonic
@@ -19,11 +20,23 @@ enum class TrialKind {
     OtherPhonic,
 };
 
+// How a clip was made, grouped as the goals count them.
+enum class ConditionGroup {
+    Adult,     // the voice as it is, at its pace or slower
+    Child,     // raised pitch and formants, the length kept
+    Noisy,     // room noise mixed in
+    Extra,     // a cough or a breath before the word, the word twice, "a" and the word
+    Channel,   // reverb, a level far from the usual, 8 kHz material
+    Sound,     // no speech at all
+};
+
 struct Clip {
     std::string voice;
-    bool tuning = false;  // one of the voices the mapping was calibrated on
-    std::string delivery;
-    std::vector<int16_t> pcm;  // 16 kHz
+    bool tuning = false;  // one of the voices the scorer was tuned on
+    std::string condition;
+    ConditionGroup group = ConditionGroup::Adult;
+    int rate = 16000;
+    std::vector<int16_t> pcm;
 };
 
 struct Trial {
@@ -32,16 +45,19 @@ struct Trial {
     TrialKind kind = TrialKind::Right;
 };
 
-// The clips and trials the table is built from: each voice says each early-reader word in several ways
-// (speeds, a raised child-like voice, added noise) over a quiet room's noise floor, plus phonic sounds, and
-// silence and noise of each colour. Everything is synthesised here, so anyone can rebuild the table.
+// The clips and trials the table is built from: each voice says each early-reader word (and a word one
+// sound away from it) in every condition over a quiet room's noise floor, plus phonic sounds, and silence
+// and room sounds on their own. Everything is synthesised here, so anyone can rebuild the table.
 class TestClips {
   public:
+    enum class Voices { All, Tuning, HeldOut };
+
     // The words and minimal pairs under test, which the scorer is not given as competitors: a child may say
     // a word the lessons do not list.
     static std::vector<std::string> TestedWords();
-    // Synthesises every clip (one thread: the engines keep global state).
-    void Make();
+    // Synthesises every clip (one thread: the engines keep global state). Sounds on their own are scored
+    // against every word of `listed` and every tested phonic.
+    void Make(Voices voices, const std::vector<std::string>& listed);
     // The app's own clips instead: every listed word as the speech service says it, every packaged phonic
     // clip from `phonicsDir`, each cut to the sound and in a recording, each scored as itself and as three
     // others, and silence and noise.
@@ -51,9 +67,10 @@ class TestClips {
     const std::vector<Trial>& Trials() const { return trials; }
 
   private:
-    void AddWords(const TestVoice& voice, bool tuning);
-    void AddPhonics(const TestVoice& voice, bool tuning);
-    void AddNoise(const std::vector<std::string>& words, const std::vector<std::string>& phonics);
+    // `voicePitch`: the voice's own pitch, from which the child-like clips move it.
+    void AddWords(const TestVoice& voice, bool tuning, double voicePitch);
+    void AddPhonics(const TestVoice& voice, bool tuning, double voicePitch);
+    void AddSounds(const std::vector<std::string>& words, const std::vector<std::string>& phonics);
     // The clip scored as itself, and as the three names a few places on in the list.
     void AddSelfAndOthers(Clip clip, const std::vector<std::string>& names, size_t index, TrialKind right,
                           TrialKind other);

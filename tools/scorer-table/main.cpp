@@ -23,7 +23,6 @@ using namespace zibbo::tools;
 
 namespace {
 
-constexpr int kSampleRate = 16000;
 // The mapping puts 50 where this share of right words still pass, 80 where this share still reaches it.
 constexpr double kPassingShare = 0.96;
 constexpr double kPraisedShare = 0.78;
@@ -33,6 +32,7 @@ struct Options {
     bool calibrate = false;
     bool listed = false;
     bool lessons = false;
+    TestClips::Voices voices = TestClips::Voices::All;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -45,10 +45,14 @@ Options ParseOptions(int argc, char** argv) {
             options.listed = true;
         } else if (arg == "--lessons") {
             options.lessons = true;
+        } else if (arg == "--voices" && i + 1 < argc && std::string(argv[i + 1]) == "tuning") {
+            options.voices = TestClips::Voices::Tuning, ++i;
+        } else if (arg == "--voices" && i + 1 < argc && std::string(argv[i + 1]) == "held-out") {
+            options.voices = TestClips::Voices::HeldOut, ++i;
         } else if (arg == "--threads" && i + 1 < argc) {
             options.threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         } else {
-            std::cerr << "usage: zibbo-scorer-table [--threads N] [--calibrate] [--listed] [--lessons]\n";
+            std::cerr << "usage: zibbo-scorer-table [--threads N] [--voices tuning|held-out] [--calibrate] [--listed] [--lessons]\n";
             std::exit(2);
         }
     }
@@ -72,7 +76,8 @@ std::vector<PronunciationScore> ScoreAll(const TestClips& clips, PronunciationSc
     const auto work = [&] {
         for (size_t i; (i = next++) < scores.size();) {
             const Trial& trial = clips.Trials()[i];
-            scores[i] = scorer.Score(clips.Clips()[trial.clip].pcm, kSampleRate, trial.expected);
+            const Clip& clip = clips.Clips()[trial.clip];
+            scores[i] = scorer.Score(clip.pcm, clip.rate, trial.expected);
         }
     };
     std::vector<std::thread> workers;
@@ -104,7 +109,7 @@ int main(int argc, char** argv) {
     if (options.lessons)
         clips.MakeLessons(PronunciationScorer::ListedWords(ZIBBO_WORD_LIST), ZIBBO_PHONIC_CLIPS);
     else
-        clips.Make();
+        clips.Make(options.voices, PronunciationScorer::ListedWords(ZIBBO_WORD_LIST));
     PronunciationScorer scorer(Vocabulary(options.listed || options.lessons));
     std::cerr << "scoring " << clips.Trials().size() << " trials of " << clips.Clips().size() << " clips on "
               << options.threads << " threads...\n";
