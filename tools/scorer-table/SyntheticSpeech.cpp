@@ -4,6 +4,7 @@
 #include <flite/flite.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <map>
 #include <sstream>
@@ -61,6 +62,8 @@ std::vector<int16_t> Flite(const TestVoice& voice, const std::string& text, bool
     cst_voice* engine = FliteVoice(voice.engineVoice);
     if (engine == nullptr) return {};
     feat_set_float(engine->features, "duration_stretch", static_cast<float>(delivery.slower));
+    if (delivery.pitchHz > 0) feat_set_float(engine->features, "int_f0_target_mean", static_cast<float>(delivery.pitchHz));
+    else feat_remove(engine->features, "int_f0_target_mean");
     std::vector<int16_t> pcm;
     int rate = kRate;
     if (phones) {
@@ -81,6 +84,14 @@ std::vector<int16_t> Flite(const TestVoice& voice, const std::string& text, bool
     return To16k(pcm, rate);
 }
 
+// espeak-ng's pitch setting (0-99) for a mean pitch: each step raises it about 1.1 %, up to where the voice
+// allows.
+int EspeakPitch(const Delivery& delivery) {
+    if (delivery.pitchHz <= 0 || delivery.ownPitchHz <= 0) return kEspeakPitch;
+    const double steps = std::log(delivery.pitchHz / delivery.ownPitchHz) / std::log(1.011);
+    return std::clamp(static_cast<int>(std::lround(kEspeakPitch + steps)), 0, 99);
+}
+
 int CollectEspeak(short* samples, int count, espeak_EVENT* events) {
     auto* out = static_cast<std::vector<int16_t>*>(events->user_data);
     if (samples != nullptr && count > 0) out->insert(out->end(), samples, samples + count);
@@ -95,7 +106,7 @@ std::vector<int16_t> Espeak(const TestVoice& voice, const std::string& text, con
     }();
     if (rate <= 0 || espeak_SetVoiceByName(voice.engineVoice.c_str()) != EE_OK) return {};
     espeak_SetParameter(espeakRATE, static_cast<int>(kEspeakWordsPerMinute / delivery.slower), 0);
-    espeak_SetParameter(espeakPITCH, kEspeakPitch, 0);
+    espeak_SetParameter(espeakPITCH, EspeakPitch(delivery), 0);
     std::vector<int16_t> pcm;
     if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakPHONEMES, nullptr,
                      &pcm) != EE_OK)

@@ -14,9 +14,12 @@ struct TestVoice {
     std::string engineVoice;  // flite: "slt", "rms", "awb", "kal", "kal16"; espeak-ng: a voice name like "en-us+f3"
 };
 
-// How a clip is spoken: `slower` stretches durations.
+// How a clip is spoken: `slower` stretches durations; `pitchHz` moves the voice's mean pitch (0 keeps it), from
+// `ownPitchHz`, where it is without.
 struct Delivery {
     double slower = 1.0;
+    double pitchHz = 0;
+    double ownPitchHz = 0;
 };
 
 // Speech from the synthesisers at 16 kHz. Not thread-safe: both engines keep global state.

@@ -139,11 +139,9 @@ std::vector<int16_t> Amplified(std::vector<int16_t> pcm, double gain) {
     return pcm;
 }
 
-// Formants up by `shift` with the length kept (speed, then tempo back), then the pitch on to `pitchHz`.
-std::vector<int16_t> ChildLike(const std::vector<int16_t>& pcm, double shift, double pitchHz, double voicePitch) {
-    const double cents = 1200 * std::log2(pitchHz / (voicePitch * shift));
-    return Sox::Apply(pcm, "speed " + std::to_string(shift) + " tempo " + std::to_string(1 / shift) + " pitch " +
-                               std::to_string(cents) + " rate 16000");
+// Formants (and pitch) up by `shift` with the length kept: faster, then stretched back.
+std::vector<int16_t> ChildLike(const std::vector<int16_t>& pcm, double shift) {
+    return Sox::Apply(pcm, "speed " + std::to_string(shift) + " tempo " + std::to_string(1 / shift) + " rate 16000");
 }
 
 // Talk in the background that says no word: sentences played backwards, one per talker, over each other.
@@ -167,24 +165,27 @@ struct Made {
     int rate = kRate;
 };
 
-// Speech from a voice: with "a" before it or not, `slower` times its own length.
-using Say = std::function<std::vector<int16_t>(bool withA, double slower)>;
+// Speech from a voice: with "a" before it or not, as delivered.
+using Say = std::function<std::vector<int16_t>(bool withA, const Delivery& delivery)>;
 
 // Speech in one condition, over the room's floor; empty when the engine cannot say it.
 Made InCondition(const Say& say, const Condition& condition, double voicePitch, unsigned& seed) {
-    const std::vector<int16_t> said = say(false, condition.make == Make::Slow ? 1.4 : 1.0);
+    Delivery delivery{condition.make == Make::Slow ? 1.4 : 1.0};
+    // The synthesiser gives the child's pitch before the shift raises it the rest of the way.
+    if (condition.make == Make::Child) delivery.pitchHz = condition.pitchHz / condition.shift, delivery.ownPitchHz = voicePitch;
+    const std::vector<int16_t> said = say(false, delivery);
     if (said.empty()) return {};
     switch (condition.make) {
         case Make::Plain:
         case Make::Slow: return {Padded(said, seed++)};
-        case Make::Child: return {Padded(ChildLike(said, condition.shift, condition.pitchHz, voicePitch), seed++)};
+        case Make::Child: return {Padded(ChildLike(said, condition.shift), seed++)};
         case Make::Noise:
             return {ColouredNoise::Mixed(Padded(said, seed), kColours[seed % std::size(kColours)], condition.snrDb,
                                          seed + 1)};
         case Make::CoughBefore: return {Padded(Joined(RoomSounds::Cough(0.1, seed), said), seed++)};
         case Make::BreathBefore: return {Padded(Joined(RoomSounds::Breath(0.01, seed), said), seed++)};
         case Make::Twice: return {Padded(Joined(said, said), seed++)};
-        case Make::WithA: return {Padded(say(true, 1.0), seed++)};
+        case Make::WithA: return {Padded(say(true, delivery), seed++)};
         case Make::Reverb: return {Sox::Apply(Padded(said, seed++), "reverb 50 50 70")};
         case Make::Quiet: return {Padded(Amplified(said, 0.05), seed++)};
         case Make::Loud: return {Padded(Amplified(said, 8), seed++)};
@@ -277,8 +278,8 @@ void TestClips::AddWords(const TestVoice& voice, bool tuning, double voicePitch)
         const Condition& condition = kConditions[c];
         for (const TestWord& word : kWords) {
             const auto say = [&](const char* text) {
-                return [&voice, text](bool withA, double slower) {
-                    return SyntheticSpeech::Word(voice, (withA ? "a " : "") + std::string(text), {slower});
+                return [&voice, text](bool withA, const Delivery& delivery) {
+                    return SyntheticSpeech::Word(voice, (withA ? "a " : "") + std::string(text), delivery);
                 };
             };
             Made made = InCondition(say(word.word), condition, voicePitch, seed);
@@ -300,7 +301,9 @@ void TestClips::AddPhonics(const TestVoice& voice, bool tuning, double voicePitc
     const size_t count = std::size(kPhonics);
     for (size_t c = 0; c < std::size(kConditions); ++c)
         for (size_t p = 0; p < count && (CleanOrChild(c) || kConditions[c].make == Make::Slow); ++p) {
-            const auto say = [&](bool, double slower) { return SyntheticSpeech::Phones(voice, kPhonics[p].phones, {slower}); };
+            const auto say = [&](bool, const Delivery& delivery) {
+                return SyntheticSpeech::Phones(voice, kPhonics[p].phones, delivery);
+            };
             Made made = InCondition(say, kConditions[c], voicePitch, seed);
             if (made.pcm.empty()) continue;
             const size_t clip = AddClip({voice.name, tuning, kConditions[c].name, kConditions[c].group, made.rate, std::move(made.pcm)});

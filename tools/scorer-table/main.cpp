@@ -1,5 +1,7 @@
-// zibbo-scorer-table: scores synthetic clips with the pronunciation scorer and prints, voice by voice, how
-// often each kind of clip lands on the right side of the lesson's lines (see ScoreTable). With --calibrate
+// zibbo-scorer-table: scores synthetic clips with the pronunciation scorer and prints, voice by voice and
+// condition by condition, how often each kind of clip lands on the right side of the lesson's lines, and the
+// goal rows (see ScoreTable). --voices makes only the tuning or the held-out voices' clips; --trials writes
+// every trial's score to a file. With --calibrate
 // it also prints the margins the tuning voices' right words reach, from which the scorer's mapping is set;
 // with --listed the scorer knows the tested words too, as the service does with the lessons' list. With
 // --lessons the clips are the app's own instead: every word of the lessons' list in the narrator's voice and
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -33,6 +36,7 @@ struct Options {
     bool listed = false;
     bool lessons = false;
     TestClips::Voices voices = TestClips::Voices::All;
+    std::string trials;  // a file for every trial's score
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -49,10 +53,12 @@ Options ParseOptions(int argc, char** argv) {
             options.voices = TestClips::Voices::Tuning, ++i;
         } else if (arg == "--voices" && i + 1 < argc && std::string(argv[i + 1]) == "held-out") {
             options.voices = TestClips::Voices::HeldOut, ++i;
+        } else if (arg == "--trials" && i + 1 < argc) {
+            options.trials = argv[++i];
         } else if (arg == "--threads" && i + 1 < argc) {
             options.threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         } else {
-            std::cerr << "usage: zibbo-scorer-table [--threads N] [--voices tuning|held-out] [--calibrate] [--listed] [--lessons]\n";
+            std::cerr << "usage: zibbo-scorer-table [--threads N] [--voices tuning|held-out] [--trials FILE] [--calibrate] [--listed] [--lessons]\n";
             std::exit(2);
         }
     }
@@ -86,6 +92,20 @@ std::vector<PronunciationScore> ScoreAll(const TestClips& clips, PronunciationSc
     return scores;
 }
 
+// One line a trial, tab-separated, for a look behind the table's shares.
+void WriteTrials(const std::string& path, const TestClips& clips, const std::vector<PronunciationScore>& scores) {
+    static const char* const kinds[] = {"right", "pair", "misreading", "different", "noise", "phonic noise",
+                                        "phonic", "other phonic"};
+    std::ofstream out(path);
+    out << "clip\tvoice\tcondition\tkind\texpected\tscore\tmargin\n";
+    for (size_t i = 0; i < scores.size(); ++i) {
+        const Trial& trial = clips.Trials()[i];
+        const Clip& clip = clips.Clips()[trial.clip];
+        out << trial.clip << '\t' << clip.voice << '\t' << clip.condition << '\t' << kinds[static_cast<int>(trial.kind)]
+            << '\t' << trial.expected << '\t' << scores[i].score << '\t' << scores[i].margin << "\n";
+    }
+}
+
 void PrintCalibration(const TestClips& clips, const std::vector<PronunciationScore>& scores) {
     std::vector<double> margins;
     for (size_t i = 0; i < scores.size(); ++i) {
@@ -115,6 +135,7 @@ int main(int argc, char** argv) {
               << options.threads << " threads...\n";
     const std::vector<PronunciationScore> scores = ScoreAll(clips, scorer, options.threads);
 
+    if (!options.trials.empty()) WriteTrials(options.trials, clips, scores);
     ScoreTable table;
     double seconds = 0;
     for (size_t i = 0; i < scores.size(); ++i) {
