@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 
 namespace zibbo::services {
 namespace {
@@ -21,6 +22,10 @@ struct FrontEndDeleter {
 };
 
 std::unique_ptr<fe_t, FrontEndDeleter> CreateFrontEnd(const std::vector<std::string>& args) {
+    // The library keeps the warp of the filter bank it is building in globals: one front end is built at a
+    // time. Once built, a front end holds its own filters.
+    static std::mutex building;
+    const std::lock_guard<std::mutex> lock(building);
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     cmd_ln_t* config = cmd_ln_parse_r(nullptr, kFrontEndOptions, static_cast<int32>(argv.size()), argv.data(), FALSE);
@@ -94,9 +99,11 @@ bool CepstralFeatures::Load(const std::string& modelDir, std::string& error) {
     return true;
 }
 
-std::vector<TiedMixtures::Frame> CepstralFeatures::Compute(const std::vector<int16_t>& pcm) const {
+std::vector<TiedMixtures::Frame> CepstralFeatures::Compute(const std::vector<int16_t>& pcm, double warp) const {
     // A front end carries the state of one utterance, so each call has its own.
-    const auto fe = CreateFrontEnd(frontEndArgs);
+    std::vector<std::string> args = frontEndArgs;
+    if (warp != 1.0) args.insert(args.end(), {"-warp_type", "inverse_linear", "-warp_params", std::to_string(warp)});
+    const auto fe = CreateFrontEnd(args);
     std::vector<float> cepstra = fe ? Cepstra(fe.get(), pcm) : std::vector<float>{};
     const int frames = static_cast<int>(cepstra.size() / kCepstra);
     if (frames == 0) return {};

@@ -15,8 +15,9 @@ class CepstralFeatures {
     // The front-end settings from the model's feat.params; false (and a message) when the model asks for
     // features this class does not compute.
     bool Load(const std::string& modelDir, std::string& error);
-    // pcm: 16 kHz mono. Empty when the clip is too short for a frame.
-    std::vector<TiedMixtures::Frame> Compute(const std::vector<int16_t>& pcm) const;
+    // pcm: 16 kHz mono. `warp` stretches the filter bank along the frequency axis (above 1 for a shorter
+    // vocal tract than the model's speakers had, as a child's). Empty when the clip is too short for a frame.
+    std::vector<TiedMixtures::Frame> Compute(const std::vector<int16_t>& pcm, double warp = 1.0) const;
 
   private:
     std::vector<std::string> frontEndArgs;

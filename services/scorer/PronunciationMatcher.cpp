@@ -1,6 +1,7 @@
 #include "scorer/PronunciationMatcher.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -14,14 +15,26 @@ namespace {
 
 constexpr size_t kFrameShift = 160;   // 10 ms at 16 kHz
 constexpr size_t kFrameLength = 410;  // the front end's 25.6 ms window
+constexpr float kImpossible = -std::numeric_limits<float>::infinity();
+
 // A near miss must beat the expected pronunciation by this many nats to count: a child trying a word says
 // it more often than any one slip of it, and near misses are many.
-constexpr double kNearMissOdds = 20.0;
+constexpr double kNearMissOdds = 10.0;
+// Per frame, what it costs to call the word's frames noise or something else: enough that a word's weak
+// consonants stay the word's, little enough that a cough, a breath or a giggle is not forced into it.
+constexpr float kNoiseCost = 6.0f;
+constexpr float kGarbageCost = 8.0f;
 
 struct Best {
     ForcedAligner::Alignment alignment;
     const Pronunciation* pronunciation = nullptr;
 };
+
+float MaxOf(SenoneScores& scores, const std::array<int, 3>& senones, int t) {
+    float best = kImpossible;
+    for (int senone : senones) best = std::max(best, scores.Of(senone)[t]);
+    return best;
+}
 
 }  // namespace
 
@@ -35,14 +48,36 @@ std::vector<int> PronunciationMatcher::BasePhones(const Pronunciation& pronuncia
     return phones;
 }
 
+std::vector<float> PronunciationMatcher::Filler(SenoneScores& scores, int firstCore, int lastCore) const {
+    const ModelDefinition& definition = model.Definition();
+    const int noise = definition.BasePhone("+NSN+");
+    std::vector<float> filler(static_cast<size_t>(scores.Frames()), kImpossible);
+    for (int t = 0; t < scores.Frames(); ++t) {
+        float any = kImpossible;
+        for (int p = 0; p < definition.BasePhoneCount(); ++p)
+            any = std::max(any, MaxOf(scores, definition.Senones(p), t));
+        float best = any - kGarbageCost;
+        if (noise >= 0) best = std::max(best, MaxOf(scores, definition.Senones(noise), t) - kNoiseCost);
+        if (t < firstCore || t > lastCore)
+            best = std::max(best, MaxOf(scores, definition.Senones(definition.Silence()), t));
+        filler[static_cast<size_t>(t)] = best;
+    }
+    return filler;
+}
+
 MatchMeasure PronunciationMatcher::Measure(const std::vector<int16_t>& pcm, size_t coreBegin, size_t coreEnd,
-                                           const std::vector<Pronunciation>& expected,
+                                           double warp, const std::vector<Pronunciation>& expected,
                                            const Competitors::Rivals& rivals) const {
     MatchMeasure measure;
-    SenoneScores scores(model.Mixtures(), model.Features().Compute(pcm), model.Definition().SenoneCount());
+    SenoneScores scores(model.Mixtures(), model.Features().Compute(pcm, warp), model.Definition().SenoneCount());
+    if (scores.Frames() == 0) {
+        measure.message = "the clip is too short to score";
+        return measure;
+    }
     const int lastCoreFrame =
         coreEnd > coreBegin + kFrameLength ? static_cast<int>((coreEnd - kFrameLength) / kFrameShift) : -1;
-    ForcedAligner aligner(model, scores, static_cast<int>(coreBegin / kFrameShift), lastCoreFrame);
+    const std::vector<float> filler = Filler(scores, static_cast<int>(coreBegin / kFrameShift), lastCoreFrame);
+    ForcedAligner aligner(model, scores, filler);
     const auto best = [&](const std::vector<Pronunciation>& pronunciations) {
         Best found;
         for (const Pronunciation& pronunciation : pronunciations) {
@@ -56,25 +91,25 @@ MatchMeasure PronunciationMatcher::Measure(const std::vector<int16_t>& pcm, size
     };
     const Best word = best(expected);
     if (word.pronunciation == nullptr) {
-        measure.message = scores.Frames() == 0 ? "the clip is too short to score" : "cannot align the expected text";
+        measure.message = "cannot align the expected text";
         return measure;
     }
     measure.ok = true;
-    int wordFrames = 0;
     const std::vector<float> loop = PhoneLoop(model, scores).Decode();
     for (size_t p = 0; p < word.alignment.phones.size(); ++p) {
         const ForcedAligner::Phone& phone = word.alignment.phones[p];
         const int frames = phone.lastFrame - phone.firstFrame + 1;
         const double free = std::accumulate(loop.begin() + phone.firstFrame, loop.begin() + phone.lastFrame + 1, 0.0);
         measure.phoneGops.emplace_back((*word.pronunciation)[p], (phone.acoustic - free) / frames);
-        wordFrames += frames;
     }
     const Best nearMiss = best(rivals.nearMisses);
     const Best other = best(rivals.others);
     double rival = -std::numeric_limits<double>::infinity();
     if (nearMiss.pronunciation != nullptr) rival = nearMiss.alignment.score - kNearMissOdds;
     if (other.pronunciation != nullptr) rival = std::max(rival, other.alignment.score);
-    if (std::isfinite(rival)) measure.margin = (word.alignment.score - rival) / std::max(wordFrames, 1);
+    // Over both sayings when the word was said twice.
+    if (std::isfinite(rival))
+        measure.margin = (word.alignment.score - rival) / std::max<double>(word.alignment.wordFrames.size(), 1);
     return measure;
 }
 

@@ -9,6 +9,7 @@
 #include "scorer/AcousticModel.h"
 #include "scorer/Competitors.h"
 #include "scorer/Pronunciation.h"
+#include "scorer/SenoneScores.h"
 
 namespace zibbo::services {
 
@@ -28,13 +29,17 @@ class PronunciationMatcher {
   public:
     explicit PronunciationMatcher(const AcousticModel& model) : model(model) {}
 
-    // pcm: 16 kHz. Silence may not take the samples from coreBegin to coreEnd.
-    MatchMeasure Measure(const std::vector<int16_t>& pcm, size_t coreBegin, size_t coreEnd,
+    // pcm: 16 kHz. Silence may not take the samples from coreBegin to coreEnd (the room's noise or a cough
+    // may, at a cost). `warp`: see CepstralFeatures.
+    MatchMeasure Measure(const std::vector<int16_t>& pcm, size_t coreBegin, size_t coreEnd, double warp,
                          const std::vector<Pronunciation>& expected, const Competitors::Rivals& rivals) const;
 
   private:
     // The model's base phones of a pronunciation; empty when the model lacks one of them.
     std::vector<int> BasePhones(const Pronunciation& pronunciation) const;
+    // Each frame's best log-likelihood as anything but the word: silence outside the core, and anywhere the
+    // model's noise or any phone at all, each at a cost per frame.
+    std::vector<float> Filler(SenoneScores& scores, int firstCore, int lastCore) const;
 
     const AcousticModel& model;
 };

@@ -3,9 +3,9 @@
 #include <err.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 
@@ -28,8 +28,25 @@ constexpr int kMinSampleRate = 4000;
 constexpr int kMaxSampleRate = 192000;
 // Calibrated on synthetic voices (see tools/scorer-table): the margin over the best competitor, in nats per
 // frame, that scores 50 and the one that scores 80.
-constexpr double kMarginAtHalf = -2.4;
-constexpr double kMarginAtEighty = -0.9;
+struct Lines {
+    double half;
+    double eighty;
+};
+// Calibrated on the tuning voices, child-like ones among them (see tools/scorer-table): the margin over the
+// best competitor, in nats per frame, that scores 50 and the one that scores 80. Phonics have more
+// competitors of their own shape (every other sound), so they pass lower.
+constexpr Lines kWordLines{-1.5, -0.7};
+constexpr Lines kPhonicLines{-2.5, -1.7};
+// How far below the pass line, in nats per frame, a voiced clip's margin shows someone said something else.
+constexpr double kClearlyOther = 1.0;
+// The filter bank is stretched by up to this much for a high voice: a child's shorter vocal tract puts
+// every formant higher than the model's adult speakers had them. Pitch goes with it, and it is what a clip
+// shows most plainly: from the low pitch on, the warp grows to its most at the high one, in steps the front
+// end accepts.
+constexpr double kMostWarp = 1.2;
+constexpr double kWarpLowPitch = 150;
+constexpr double kWarpHighPitch = 300;
+constexpr double kWarpStep = 0.05;
 // Each phone against the free phone loop over its own frames: 50 and 80.
 constexpr double kPhoneGopAtHalf = -6.0;
 constexpr double kPhoneGopAtEighty = -3.0;
@@ -41,6 +58,11 @@ constexpr int kDitherAmplitude = 32;  // a quiet microphone's floor, about -65 d
 std::string ModelDir() {
     const char* overridden = std::getenv("ZIBBO_PS_MODEL_DIR");
     return overridden != nullptr && *overridden != '\0' ? overridden : ZIBBO_PS_MODEL_DIR;
+}
+
+double WarpFor(double pitch) {
+    const double share = std::clamp((pitch - kWarpLowPitch) / (kWarpHighPitch - kWarpLowPitch), 0.0, 1.0);
+    return 1.0 + std::round(share * (kMostWarp - 1.0) / kWarpStep) * kWarpStep;
 }
 
 // A logistic curve through 50 at `half` and 80 at `eighty`.
@@ -159,23 +181,34 @@ struct PronunciationScorer::Impl {
         result.ok = true;
         result.phones = ZeroScores(alternatives.front());
         const SpeechGate::Span span = SpeechGate::Find(pcm);
-        if (!span.speech) return result;
-        if (NeedsVoice(alternatives) && !Voicing::Heard(pcm, span.begin, span.end, kMinVoicedFrames)) return result;
+        if (!span.speech) return Failed(std::move(result), FailureReason::NoSpeech);
+        const bool voiced = Voicing::Heard(pcm, span.begin, span.end, kMinVoicedFrames);
+        if (NeedsVoice(alternatives) && !voiced) return Failed(std::move(result), FailureReason::Noise);
 
         std::vector<int16_t> speech(pcm.begin() + static_cast<std::ptrdiff_t>(span.begin),
                                     pcm.begin() + static_cast<std::ptrdiff_t>(span.end));
         Dither(speech);
         const bool phonic = !LetterToSound::Phonic(text).empty();
+        const double warp = WarpFor(Voicing::Pitch(speech, 0, speech.size()));
         const MatchMeasure measure =
-            PronunciationMatcher(model).Measure(speech, span.coreBegin - span.begin, span.coreEnd - span.begin,
+            PronunciationMatcher(model).Measure(speech, span.coreBegin - span.begin, span.coreEnd - span.begin, warp,
                                                 alternatives, competitors->For(alternatives, phonic));
         if (!measure.ok) return Failure(measure.message);
 
         result.margin = measure.margin;
-        result.score = ToScore(measure.margin, kMarginAtHalf, kMarginAtEighty);
+        const Lines& lines = phonic ? kPhonicLines : kWordLines;
+        result.score = ToScore(measure.margin, lines.half, lines.eighty);
+        // A voice some competitor explains clearly better said something else; a near miss of the line may
+        // still have been a try at the word.
+        if (voiced && measure.margin < lines.half - kClearlyOther) result.failure = FailureReason::OtherSpeech;
         result.phones.clear();
         for (const auto& [phone, gop] : measure.phoneGops)
             result.phones.push_back({phone, ToScore(gop, kPhoneGopAtHalf, kPhoneGopAtEighty)});
+        return result;
+    }
+
+    static PronunciationScore Failed(PronunciationScore result, FailureReason reason) {
+        result.failure = reason;
         return result;
     }
 

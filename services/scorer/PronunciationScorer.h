@@ -13,6 +13,14 @@ struct PhoneScore {
     int score = 0;      // 0-100
 };
 
+// Why a clip scored under the pass line, where the scorer can tell.
+enum class FailureReason {
+    None,         // it passed, or the scorer cannot tell
+    NoSpeech,     // nothing but silence or a steady noise floor
+    Noise,        // sound, but no voice: a cough, a knock, a breath, a hum
+    OtherSpeech,  // a voice, saying something else
+};
+
 struct PronunciationScore {
     bool ok = false;  // false: the scorer could not run (message says why)
     std::string message;
@@ -21,6 +29,7 @@ struct PronunciationScore {
     // The measure behind `score`, for calibration: nats per frame over the best competitor; -infinity when no
     // voice was heard.
     double margin = -std::numeric_limits<double>::infinity();
+    FailureReason failure = FailureReason::None;
     double scorerSeconds = 0;  // time spent scoring, for benchmarks
 };
 

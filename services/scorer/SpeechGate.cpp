@@ -10,9 +10,6 @@ constexpr size_t kFrameSamples = 400;    // 25 ms at 16 kHz
 constexpr size_t kMarginSamples = 4000;  // 0.25 s kept around the speech
 constexpr double kAboveFloorDb = 10.0;
 constexpr size_t kMinLoudFrames = 3;  // 75 ms: a quick "t" is a sound too
-// The core of the speech: frames within this much of the loudest. Weaker onsets and tails around it may
-// be either speech or silence.
-constexpr double kCoreBelowPeakDb = 20.0;
 constexpr double kFloorPercentile = 0.10;
 // Uploads are trimmed of silence before they are sent, so a clip may hold no quiet frames of its own;
 // the floor is then a quiet room's level (about -50 dBFS).
@@ -64,11 +61,10 @@ SpeechGate::Span SpeechGate::Find(const std::vector<int16_t>& pcm) {
 
     const auto [loud, first, last] = FramesAbove(energies, threshold);
     if (loud < kMinLoudFrames) return {};
-    const auto core = FramesAbove(energies, std::max(threshold, *loudest - kCoreBelowPeakDb));
     const size_t begin = first * kFrameSamples;
     const size_t end = (last + 1) * kFrameSamples;
     return {true, begin > kMarginSamples ? begin - kMarginSamples : 0, std::min(pcm.size(), end + kMarginSamples),
-            core.first * kFrameSamples, (core.last + 1) * kFrameSamples};
+            begin, end};
 }
 
 }  // namespace zibbo::services

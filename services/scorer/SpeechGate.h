@@ -14,7 +14,7 @@ class SpeechGate {
         bool speech = false;
         size_t begin = 0;  // sample range to score: the loud frames plus a margin either side
         size_t end = 0;
-        size_t coreBegin = 0;  // the frames near the loudest: what any spoken word must account for
+        size_t coreBegin = 0;  // the frames above the floor: silence cannot have made them
         size_t coreEnd = 0;
     };
 

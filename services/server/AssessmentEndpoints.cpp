@@ -63,6 +63,21 @@ std::string Transcription(const PronunciationScore& score) {
     return text;
 }
 
+// The answer's name for why a clip failed; empty when it did not, or the scorer cannot tell.
+std::string FailureReasonText(FailureReason reason) {
+    switch (reason) {
+        case FailureReason::NoSpeech:
+            return "no_speech";
+        case FailureReason::Noise:
+            return "noise";
+        case FailureReason::OtherSpeech:
+            return "other_speech";
+        case FailureReason::None:
+            break;
+    }
+    return {};
+}
+
 // One element of "results" in the shape the app reads: word and phone scores are sent as text.
 nlohmann::json CategoryAnswer(const std::string& category, const PronunciationScore& score) {
     std::string transcription = Transcription(score);
@@ -70,10 +85,12 @@ nlohmann::json CategoryAnswer(const std::string& category, const PronunciationSc
                            {"target_transcription", transcription},
                            {"quality_score", std::to_string(score.score)},
                            {"phone_breakdown", PhoneBreakdown(score)}};
-    return {{"category", category},
-            {"hypothesis_score", score.score},
-            {"target_transcription", transcription},
-            {"word_breakdown", nlohmann::json::array({word})}};
+    nlohmann::json answer = {{"category", category},
+                             {"hypothesis_score", score.score},
+                             {"target_transcription", transcription},
+                             {"word_breakdown", nlohmann::json::array({word})}};
+    if (const std::string reason = FailureReasonText(score.failure); !reason.empty()) answer["failure_reason"] = reason;
+    return answer;
 }
 
 class AssessmentEndpoints {

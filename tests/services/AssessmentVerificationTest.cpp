@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "AssessmentTestClient.h"
 #include "support/SpeechFixture.h"
 
@@ -27,7 +29,7 @@ class AssessmentVerificationTest : public AssessmentTestClient {
     std::string childToken;
 };
 
-TEST_F(AssessmentVerificationTest, TheExpectedWordScoresClearlyAboveAnotherWordAndBothAboveSilenceAndNoise) {
+TEST_F(AssessmentVerificationTest, TheExpectedWordPassesWhereAnotherWordSilenceAndNoiseDoNot) {
     auto cat = SpeechFixture::Spoken("cat");
     auto fish = SpeechFixture::Spoken("fish");
     ASSERT_FALSE(cat.empty()) << "espeak-ng or sox is missing";
@@ -37,11 +39,12 @@ TEST_F(AssessmentVerificationTest, TheExpectedWordScoresClearlyAboveAnotherWordA
     int silence = ScoreOf(SpeechFixture::Silence(1.5), "cat");
     int noise = ScoreOf(SpeechFixture::Noise(1.5), "cat");
 
-    EXPECT_GE(target - other, 15) << "cat " << target << ", fish " << other;
-    EXPECT_GT(other, silence);
-    EXPECT_GT(other, noise);
-    EXPECT_GE(target, 0);
+    EXPECT_GE(target, 50);
     EXPECT_LE(target, 100);
+    EXPECT_GE(target - other, 15) << "cat " << target << ", fish " << other;
+    EXPECT_LT(other, 50);
+    EXPECT_EQ(silence, 0);
+    EXPECT_EQ(noise, 0);
 }
 
 TEST_F(AssessmentVerificationTest, AnswerHasTheShapeTheAppReads) {
@@ -61,6 +64,29 @@ TEST_F(AssessmentVerificationTest, AnswerHasTheShapeTheAppReads) {
     ASSERT_FALSE(word.at("phone_breakdown").empty());
     EXPECT_NO_THROW((void)std::stod(word.at("phone_breakdown").at(0).at("quality_score").get<std::string>()));
     EXPECT_EQ(body.at("category_type"), "phonics");
+}
+
+TEST_F(AssessmentVerificationTest, AFailedClipSaysWhyWhereTheScorerCanTell) {
+    // A knock: a sharp burst dying away, loud enough to be heard, with no voice in it.
+    std::vector<int16_t> knock = SpeechFixture::Silence(0.5);
+    const std::vector<int16_t> burst = SpeechFixture::Noise(0.2, 16000, 0.6);
+    for (size_t i = 0; i < burst.size(); ++i)
+        knock.push_back(static_cast<int16_t>(burst[i] * std::exp(-static_cast<double>(i) / 800)));
+    knock.resize(knock.size() + 8000, 0);
+    const struct {
+        const char* what;
+        std::vector<int16_t> pcm;
+        const char* reason;  // empty: no key
+    } cases[] = {{"the right word", SpeechFixture::Spoken("cat"), ""},
+                 {"silence", SpeechFixture::Silence(1.5), "no_speech"},
+                 {"a knock", knock, "noise"},
+                 {"another word", SpeechFixture::Spoken("fish"), "other_speech"}};
+    for (const auto& c : cases) {
+        auto answer = Verify(childToken, SpeechFixture::WavBytes(c.pcm), {"cat"});
+        ASSERT_TRUE(answer && answer->status == 200) << c.what;
+        const auto result = nlohmann::json::parse(answer->body).at("results").at(0);
+        EXPECT_EQ(result.value("failure_reason", ""), c.reason) << c.what << ": " << result.dump();
+    }
 }
 
 TEST_F(AssessmentVerificationTest, BrokenUploadsGet400WithAMessage) {

@@ -10,6 +10,7 @@
 #include "scorer/PronunciationScorer.h"
 #include "support/SpeechFixture.h"
 
+using zibbo::services::FailureReason;
 using zibbo::services::PronunciationScore;
 using zibbo::services::PronunciationScorer;
 using zibbo::testsupport::SpeechFixture;
@@ -55,20 +56,28 @@ enum class Verdict { Good, Pass, Miss, Nothing };
 
 const char* Name(Verdict verdict) {
     switch (verdict) {
-        case Verdict::Good: return "good";
-        case Verdict::Pass: return "pass";
-        case Verdict::Miss: return "miss";
-        case Verdict::Nothing: return "nothing heard";
+        case Verdict::Good:
+            return "good";
+        case Verdict::Pass:
+            return "pass";
+        case Verdict::Miss:
+            return "miss";
+        case Verdict::Nothing:
+            return "nothing heard";
     }
     return "";
 }
 
 bool Meets(const PronunciationScore& score, Verdict verdict) {
     switch (verdict) {
-        case Verdict::Good: return score.score >= 80;
-        case Verdict::Pass: return score.score >= 50;
-        case Verdict::Miss: return score.score < 50;
-        case Verdict::Nothing: return score.score == 0 && std::isinf(score.margin);
+        case Verdict::Good:
+            return score.score >= 80;
+        case Verdict::Pass:
+            return score.score >= 50;
+        case Verdict::Miss:
+            return score.score < 50;
+        case Verdict::Nothing:
+            return score.score == 0 && std::isinf(score.margin);
     }
     return false;
 }
@@ -79,6 +88,7 @@ struct Case {
     const char* expected;
     Verdict verdict;
     const char* firstPhone;  // the expected text's, listed whatever was heard
+    FailureReason reason = FailureReason::None;
 };
 
 // The app's own clips as a child's uploads arrive: trimmed of silence, so the sound fills the clip.
@@ -90,19 +100,19 @@ std::vector<Case> Cases() {
         {"fish", word("fish"), "fish", Verdict::Good, "F"},
         {"sun", word("sun"), "sun", Verdict::Pass, "S"},
         {"yo-yo, listed with a hyphen", word("yo-yo"), "yo-yo", Verdict::Pass, "Y"},
-        {"cat for dog", word("cat"), "dog", Verdict::Miss, "D"},
-        {"fish for sun", word("fish"), "sun", Verdict::Miss, "S"},
-        {"sun for cat", word("sun"), "cat", Verdict::Miss, "K"},
+        {"cat for dog", word("cat"), "dog", Verdict::Miss, "D", FailureReason::OtherSpeech},
+        {"fish for sun", word("fish"), "sun", Verdict::Miss, "S", FailureReason::OtherSpeech},
+        {"sun for cat", word("sun"), "cat", Verdict::Miss, "K", FailureReason::OtherSpeech},
         {"held m", phonic("m"), "m", Verdict::Pass, "M"},
         {"held f, no voice in it", phonic("f"), "f", Verdict::Pass, "F"},
         {"short stop t", phonic("t"), "t", Verdict::Pass, "T"},
         {"short voiced stop d", phonic("d"), "d", Verdict::Pass, "D"},
-        {"digital silence", SpeechFixture::Silence(1.5), "cat", Verdict::Nothing, "K"},
-        {"no samples", {}, "cat", Verdict::Nothing, "K"},
-        {"loud hiss", SpeechFixture::Noise(1.5, kRate, 0.3), "cat", Verdict::Nothing, "K"},
-        {"quiet hiss", SpeechFixture::Noise(1.5, kRate, 0.02), "cat", Verdict::Nothing, "K"},
-        {"hiss shaped like a word", NoiseBurst(), "cat", Verdict::Nothing, "K"},
-        {"silence for a phonic", SpeechFixture::Silence(1.0), "m", Verdict::Nothing, "M"},
+        {"digital silence", SpeechFixture::Silence(1.5), "cat", Verdict::Nothing, "K", FailureReason::NoSpeech},
+        {"no samples", {}, "cat", Verdict::Nothing, "K", FailureReason::NoSpeech},
+        {"loud hiss", SpeechFixture::Noise(1.5, kRate, 0.3), "cat", Verdict::Nothing, "K", FailureReason::NoSpeech},
+        {"quiet hiss", SpeechFixture::Noise(1.5, kRate, 0.02), "cat", Verdict::Nothing, "K", FailureReason::NoSpeech},
+        {"hiss shaped like a word", NoiseBurst(), "cat", Verdict::Nothing, "K", FailureReason::Noise},
+        {"silence for a phonic", SpeechFixture::Silence(1.0), "m", Verdict::Nothing, "M", FailureReason::NoSpeech},
     };
 }
 
@@ -111,10 +121,39 @@ TEST_F(ScorerTest, ScoresLandWhereTheLessonNeedsThem) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(!c.pcm.empty() || c.verdict == Verdict::Nothing) << "the build made no clip";
         const PronunciationScore score = Score(c.pcm, c.expected);
-        EXPECT_TRUE(Meets(score, c.verdict)) << c.expected << " scored " << score.score << " (margin " << score.margin
-                                             << "), not " << Name(c.verdict);
+        EXPECT_TRUE(Meets(score, c.verdict))
+            << c.expected << " scored " << score.score << " (margin " << score.margin << "), not " << Name(c.verdict);
+        EXPECT_EQ(score.failure, c.reason) << "failure reason";
         ASSERT_FALSE(score.phones.empty());
         EXPECT_EQ(score.phones.front().phone, c.firstPhone);
+    }
+}
+
+std::vector<int16_t> Joined(std::vector<int16_t> first, const std::vector<int16_t>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// Children say a word twice, with "a", after a cough: the right word still passes, another word does not.
+TEST_F(ScorerTest, AChildsWaysOfSayingAWordCountAsTheWord) {
+    const std::vector<int16_t> cough = NoiseBurst();
+    const struct {
+        const char* what;
+        std::vector<int16_t> pcm;
+        const char* expected;
+        bool passes;
+    } cases[] = {
+        {"cat, cat", SpeechFixture::Spoken("cat. cat."), "cat", true},
+        {"a cat", SpeechFixture::Spoken("a cat"), "cat", true},
+        {"a cough, then cat", Joined(cough, SpeechFixture::Spoken("cat")), "cat", true},
+        {"fish, fish for cat", SpeechFixture::Spoken("fish. fish."), "cat", false},
+        {"a fish for cat", SpeechFixture::Spoken("a fish"), "cat", false},
+        {"a cough, then fish for cat", Joined(cough, SpeechFixture::Spoken("fish")), "cat", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.pcm.empty()) << "espeak-ng or sox is missing";
+        const int score = Score(c.pcm, c.expected).score;
+        EXPECT_EQ(score >= 50, c.passes) << c.what << " scored " << score;
     }
 }
 

@@ -23,7 +23,9 @@ std::vector<int16_t> ToPcm(const std::vector<double>& sound, double rms) {
     return pcm;
 }
 
-std::vector<double> ToDouble(const std::vector<int16_t>& pcm) { return {pcm.begin(), pcm.end()}; }
+std::vector<double> ToDouble(const std::vector<int16_t>& pcm) {
+    return {pcm.begin(), pcm.end()};
+}
 
 // A one-pole high-pass: takes the rumble out of noise meant to come from a mouth.
 void HighPass(std::vector<double>& sound, double cutoffHz) {

@@ -81,8 +81,7 @@ void ScoreTable::PrintPhonics(std::ostream& out, const std::string& label, const
 }
 
 void ScoreTable::PrintConditions(std::ostream& out) const {
-    const bool anyTuning =
-        std::any_of(records.begin(), records.end(), [](const Record& r) { return r.clip->tuning; });
+    const bool anyTuning = std::any_of(records.begin(), records.end(), [](const Record& r) { return r.clip->tuning; });
     const bool anyHeld = std::any_of(records.begin(), records.end(), [](const Record& r) {
         return !r.clip->tuning && r.clip->group != ConditionGroup::Sound;
     });
@@ -113,9 +112,12 @@ void ScoreTable::PrintConditions(std::ostream& out) const {
     out << "\nPHONICS, per voice and condition             phonic>=50 phonic>=80  other<50\n";
     for (const std::string& voice : voices)
         for (const std::string& condition : conditions) {
-            const Filter among = [&](const Record& r) { return r.clip->voice == voice && r.clip->condition == condition; };
+            const Filter among = [&](const Record& r) {
+                return r.clip->voice == voice && r.clip->condition == condition;
+            };
             if (Count([&](const Record& r) { return among(r) && r.kind == TrialKind::Phonic; },
-                      [](const Record&) { return true; }).of == 0)
+                      [](const Record&) { return true; })
+                    .of == 0)
                 continue;
             PrintPhonics(out, voice + ", " + condition, among);
         }
@@ -149,7 +151,7 @@ void ScoreTable::PrintGoals(std::ostream& out) const {
         const char* row;
         std::vector<TrialKind> kinds;
         std::vector<ConditionGroup> groups;
-        int line;          // the score a trial must reach (or stay under, when `below`)
+        int line;  // the score a trial must reach (or stay under, when `below`)
         bool below;
         const char* goal;
     };
@@ -160,8 +162,12 @@ void ScoreTable::PrintGoals(std::ostream& out) const {
         {"words: right word >= 50, child-like", {K::Right}, {G::Child}, 50, false, ">= 90%"},
         {"words: right word >= 80, adult", {K::Right}, {G::Adult}, 80, false, ">= 75%"},
         {"words: right word >= 80, child-like", {K::Right}, {G::Child}, 80, false, ">= 60%"},
-        {"words: a different word < 50, every condition", {K::Different},
-         {G::Adult, G::Child, G::Noisy, G::Extra, G::Channel}, 50, true, ">= 97%"},
+        {"words: a different word < 50, every condition",
+         {K::Different},
+         {G::Adult, G::Child, G::Noisy, G::Extra, G::Channel},
+         50,
+         true,
+         ">= 97%"},
         {"words: a minimal pair < 50, adult", {K::Pair}, {G::Adult}, 50, true, ">= 70%"},
         {"words: a minimal pair < 50, child-like", {K::Pair}, {G::Child}, 50, true, ">= 60%"},
         {"words: right beats its pair, adult and child", {}, {G::Adult, G::Child}, 0, false, ">= 90%"},
@@ -187,11 +193,9 @@ void ScoreTable::PrintGoals(std::ostream& out) const {
                        std::find(goal.groups.begin(), goal.groups.end(), r.clip->group) != goal.groups.end() &&
                        (goal.kinds.empty() || Is(goal.kinds, r.kind));
             };
-            const Share share = goal.kinds.empty()
-                                    ? RightAbovePair(among)
-                                    : Count(among, [&](const Record& r) {
-                                          return goal.below ? r.score < goal.line : r.score >= goal.line;
-                                      });
+            const Share share = goal.kinds.empty() ? RightAbovePair(among) : Count(among, [&](const Record& r) {
+                return goal.below ? r.score < goal.line : r.score >= goal.line;
+            });
             out << Cell(Percent(share.count, share.of), 10);
         }
         out << Cell(goal.goal, 11) << "\n";

@@ -4,8 +4,8 @@
 #include <flite/flite.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -62,8 +62,10 @@ std::vector<int16_t> Flite(const TestVoice& voice, const std::string& text, bool
     cst_voice* engine = FliteVoice(voice.engineVoice);
     if (engine == nullptr) return {};
     feat_set_float(engine->features, "duration_stretch", static_cast<float>(delivery.slower));
-    if (delivery.pitchHz > 0) feat_set_float(engine->features, "int_f0_target_mean", static_cast<float>(delivery.pitchHz));
-    else feat_remove(engine->features, "int_f0_target_mean");
+    if (delivery.pitchHz > 0)
+        feat_set_float(engine->features, "int_f0_target_mean", static_cast<float>(delivery.pitchHz));
+    else
+        feat_remove(engine->features, "int_f0_target_mean");
     std::vector<int16_t> pcm;
     int rate = kRate;
     if (phones) {

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "ColouredNoise.h"
 #include "RoomSounds.h"
 #include "Sox.h"
-#include "scorer/Voicing.h"
 #include "content/SpeechSynthesiser.h"
 #include "scorer/PronunciationScorer.h"
 #include "scorer/Resampler.h"
+#include "scorer/Voicing.h"
 #include "speech/SpeechShaping.h"
 
 namespace zibbo::tools {
@@ -90,7 +90,9 @@ constexpr Condition kConditions[] = {
 };
 
 // Misreadings and phonics are made in the clean and the child-like conditions only (phonics slow too).
-bool CleanOrChild(size_t condition) { return condition == 0 || kConditions[condition].group == ConditionGroup::Child; }
+bool CleanOrChild(size_t condition) {
+    return condition == 0 || kConditions[condition].group == ConditionGroup::Child;
+}
 constexpr NoiseColour kColours[] = {NoiseColour::Pink, NoiseColour::White, NoiseColour::Brown};
 constexpr double kGapSeconds = 0.3;  // between a cough, a breath or a first try and the word
 
@@ -125,7 +127,9 @@ std::vector<int16_t> Padded(const std::vector<int16_t>& speech, unsigned seed) {
     return pcm;
 }
 
-std::vector<int16_t> To16k(const std::vector<int16_t>& pcm, int rate) { return services::Resampler::Convert(pcm, rate, kRate); }
+std::vector<int16_t> To16k(const std::vector<int16_t>& pcm, int rate) {
+    return services::Resampler::Convert(pcm, rate, kRate);
+}
 
 std::vector<int16_t> Joined(std::vector<int16_t> first, const std::vector<int16_t>& second) {
     first.resize(first.size() + static_cast<size_t>(kGapSeconds * kRate), 0);
@@ -134,8 +138,7 @@ std::vector<int16_t> Joined(std::vector<int16_t> first, const std::vector<int16_
 }
 
 std::vector<int16_t> Amplified(std::vector<int16_t> pcm, double gain) {
-    for (int16_t& sample : pcm)
-        sample = static_cast<int16_t>(std::clamp(std::lround(sample * gain), -32768L, 32767L));
+    for (int16_t& sample : pcm) sample = static_cast<int16_t>(std::clamp(std::lround(sample * gain), -32768L, 32767L));
     return pcm;
 }
 
@@ -172,24 +175,35 @@ using Say = std::function<std::vector<int16_t>(bool withA, const Delivery& deliv
 Made InCondition(const Say& say, const Condition& condition, double voicePitch, unsigned& seed) {
     Delivery delivery{condition.make == Make::Slow ? 1.4 : 1.0};
     // The synthesiser gives the child's pitch before the shift raises it the rest of the way.
-    if (condition.make == Make::Child) delivery.pitchHz = condition.pitchHz / condition.shift, delivery.ownPitchHz = voicePitch;
+    if (condition.make == Make::Child)
+        delivery.pitchHz = condition.pitchHz / condition.shift, delivery.ownPitchHz = voicePitch;
     const std::vector<int16_t> said = say(false, delivery);
     if (said.empty()) return {};
     switch (condition.make) {
         case Make::Plain:
-        case Make::Slow: return {Padded(said, seed++)};
-        case Make::Child: return {Padded(ChildLike(said, condition.shift), seed++)};
+        case Make::Slow:
+            return {Padded(said, seed++)};
+        case Make::Child:
+            return {Padded(ChildLike(said, condition.shift), seed++)};
         case Make::Noise:
             return {ColouredNoise::Mixed(Padded(said, seed), kColours[seed % std::size(kColours)], condition.snrDb,
                                          seed + 1)};
-        case Make::CoughBefore: return {Padded(Joined(RoomSounds::Cough(0.1, seed), said), seed++)};
-        case Make::BreathBefore: return {Padded(Joined(RoomSounds::Breath(0.01, seed), said), seed++)};
-        case Make::Twice: return {Padded(Joined(said, said), seed++)};
-        case Make::WithA: return {Padded(say(true, delivery), seed++)};
-        case Make::Reverb: return {Sox::Apply(Padded(said, seed++), "reverb 50 50 70")};
-        case Make::Quiet: return {Padded(Amplified(said, 0.05), seed++)};
-        case Make::Loud: return {Padded(Amplified(said, 8), seed++)};
-        case Make::Telephone: return {Sox::Apply(Padded(said, seed++), "", 8000), 8000};
+        case Make::CoughBefore:
+            return {Padded(Joined(RoomSounds::Cough(0.1, seed), said), seed++)};
+        case Make::BreathBefore:
+            return {Padded(Joined(RoomSounds::Breath(0.01, seed), said), seed++)};
+        case Make::Twice:
+            return {Padded(Joined(said, said), seed++)};
+        case Make::WithA:
+            return {Padded(say(true, delivery), seed++)};
+        case Make::Reverb:
+            return {Sox::Apply(Padded(said, seed++), "reverb 50 50 70")};
+        case Make::Quiet:
+            return {Padded(Amplified(said, 0.05), seed++)};
+        case Make::Loud:
+            return {Padded(Amplified(said, 8), seed++)};
+        case Make::Telephone:
+            return {Sox::Apply(Padded(said, seed++), "", 8000), 8000};
     }
     return {};
 }
@@ -204,8 +218,8 @@ std::vector<int16_t> Narrated(const std::string& word) {
 
 std::vector<int16_t> Packaged(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    const services::WavUpload wav = services::ParseWavUpload(
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    const services::WavUpload wav =
+        services::ParseWavUpload(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     return wav.ok ? To16k(wav.pcm, wav.sampleRate) : std::vector<int16_t>{};
 }
 
@@ -248,8 +262,9 @@ void TestClips::MakeLessons(const std::vector<std::string>& words, const std::st
     for (const bool padded : {false, true}) {
         const std::string voice = padded ? "narrator, recorded" : "narrator, trimmed";
         const auto clip = [&](std::vector<int16_t> pcm, const char* delivery) {
-            return Clip{voice, false, delivery, ConditionGroup::Adult, kRate,
-                        padded && !pcm.empty() ? Padded(pcm, seed++) : std::move(pcm)};
+            return Clip{voice,    false,
+                        delivery, ConditionGroup::Adult,
+                        kRate,    padded && !pcm.empty() ? Padded(pcm, seed++) : std::move(pcm)};
         };
         for (size_t w = 0; w < words.size(); ++w)
             AddSelfAndOthers(clip(Narrated(words[w]), "word"), words, w, TrialKind::Right, TrialKind::Different);
@@ -284,15 +299,17 @@ void TestClips::AddWords(const TestVoice& voice, bool tuning, double voicePitch)
             };
             Made made = InCondition(say(word.word), condition, voicePitch, seed);
             if (made.pcm.empty()) continue;
-            const size_t clip = AddClip({voice.name, tuning, condition.name, condition.group, made.rate, std::move(made.pcm)});
+            const size_t clip =
+                AddClip({voice.name, tuning, condition.name, condition.group, made.rate, std::move(made.pcm)});
             trials.push_back({clip, word.word, TrialKind::Right});
             trials.push_back({clip, word.pair, TrialKind::Pair});
             for (const char* other : word.different) trials.push_back({clip, other, TrialKind::Different});
             if (!CleanOrChild(c)) continue;
             made = InCondition(say(word.pair), condition, voicePitch, seed);
             if (made.pcm.empty()) continue;
-            trials.push_back({AddClip({voice.name, tuning, condition.name, condition.group, made.rate, std::move(made.pcm)}),
-                              word.word, TrialKind::Misreading});
+            trials.push_back(
+                {AddClip({voice.name, tuning, condition.name, condition.group, made.rate, std::move(made.pcm)}),
+                 word.word, TrialKind::Misreading});
         }
     }
 }
@@ -306,7 +323,8 @@ void TestClips::AddPhonics(const TestVoice& voice, bool tuning, double voicePitc
             };
             Made made = InCondition(say, kConditions[c], voicePitch, seed);
             if (made.pcm.empty()) continue;
-            const size_t clip = AddClip({voice.name, tuning, kConditions[c].name, kConditions[c].group, made.rate, std::move(made.pcm)});
+            const size_t clip = AddClip(
+                {voice.name, tuning, kConditions[c].name, kConditions[c].group, made.rate, std::move(made.pcm)});
             trials.push_back({clip, kPhonics[p].phonic, TrialKind::Phonic});
             for (size_t step : kOtherSteps)
                 trials.push_back({clip, kPhonics[(p + step) % count].phonic, TrialKind::OtherPhonic});
@@ -320,10 +338,13 @@ void TestClips::AddSounds(const std::vector<std::string>& words, const std::vect
         {"digital silence", std::vector<int16_t>(2 * kRate, 0)}, {"room floor", Padded({}, seed++)}};
     for (const NoiseColour colour : {NoiseColour::White, NoiseColour::Pink, NoiseColour::Brown})
         for (const double rms : {0.003, 0.02, 0.1, 0.3})
-            sounds.emplace_back(std::string(ColouredNoise::Name(colour)), ColouredNoise::Make(colour, 1.5, rms, seed++));
+            sounds.emplace_back(std::string(ColouredNoise::Name(colour)),
+                                ColouredNoise::Make(colour, 1.5, rms, seed++));
     for (const double rms : {0.02, 0.05}) sounds.emplace_back("hum and fan", RoomSounds::Hum(1.5, rms, seed++));
-    for (const double rms : {0.01, 0.03}) sounds.emplace_back("breath", Padded(RoomSounds::Breath(rms, seed), seed + 1)), seed += 2;
-    for (const double rms : {0.05, 0.15}) sounds.emplace_back("cough", Padded(RoomSounds::Cough(rms, seed), seed + 1)), seed += 2;
+    for (const double rms : {0.01, 0.03})
+        sounds.emplace_back("breath", Padded(RoomSounds::Breath(rms, seed), seed + 1)), seed += 2;
+    for (const double rms : {0.05, 0.15})
+        sounds.emplace_back("cough", Padded(RoomSounds::Cough(rms, seed), seed + 1)), seed += 2;
     for (const double rms : {0.05, 0.2}) sounds.emplace_back("knocks", Padded(RoomSounds::Knocks(rms), seed++));
     sounds.emplace_back("cough, breath",
                         Padded(Joined(RoomSounds::Cough(0.1, seed), RoomSounds::Breath(0.02, seed + 1)), seed + 2));

@@ -22,12 +22,12 @@ enum class TrialKind {
 
 // How a clip was made, grouped as the goals count them.
 enum class ConditionGroup {
-    Adult,     // the voice as it is, at its pace or slower
-    Child,     // raised pitch and formants, the length kept
-    Noisy,     // room noise mixed in
-    Extra,     // a cough or a breath before the word, the word twice, "a" and the word
-    Channel,   // reverb, a level far from the usual, 8 kHz material
-    Sound,     // no speech at all
+    Adult,    // the voice as it is, at its pace or slower
+    Child,    // raised pitch and formants, the length kept
+    Noisy,    // room noise mixed in
+    Extra,    // a cough or a breath before the word, the word twice, "a" and the word
+    Channel,  // reverb, a level far from the usual, 8 kHz material
+    Sound,    // no speech at all
 };
 
 struct Clip {

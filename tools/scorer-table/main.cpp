@@ -58,7 +58,8 @@ Options ParseOptions(int argc, char** argv) {
         } else if (arg == "--threads" && i + 1 < argc) {
             options.threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         } else {
-            std::cerr << "usage: zibbo-scorer-table [--threads N] [--voices tuning|held-out] [--trials FILE] [--calibrate] [--listed] [--lessons]\n";
+            std::cerr << "usage: zibbo-scorer-table [--threads N] [--voices tuning|held-out] [--trials FILE] "
+                         "[--calibrate] [--listed] [--lessons]\n";
             std::exit(2);
         }
     }
@@ -94,15 +95,17 @@ std::vector<PronunciationScore> ScoreAll(const TestClips& clips, PronunciationSc
 
 // One line a trial, tab-separated, for a look behind the table's shares.
 void WriteTrials(const std::string& path, const TestClips& clips, const std::vector<PronunciationScore>& scores) {
-    static const char* const kinds[] = {"right", "pair", "misreading", "different", "noise", "phonic noise",
-                                        "phonic", "other phonic"};
+    static const char* const kinds[] = {"right", "pair",         "misreading", "different",
+                                        "noise", "phonic noise", "phonic",     "other phonic"};
+    static const char* const reasons[] = {"", "no speech", "noise", "other speech"};
     std::ofstream out(path);
-    out << "clip\tvoice\tcondition\tkind\texpected\tscore\tmargin\n";
+    out << "clip\tvoice\ttuning\tcondition\tkind\texpected\tscore\tmargin\tfailure\n";
     for (size_t i = 0; i < scores.size(); ++i) {
         const Trial& trial = clips.Trials()[i];
         const Clip& clip = clips.Clips()[trial.clip];
-        out << trial.clip << '\t' << clip.voice << '\t' << clip.condition << '\t' << kinds[static_cast<int>(trial.kind)]
-            << '\t' << trial.expected << '\t' << scores[i].score << '\t' << scores[i].margin << "\n";
+        out << trial.clip << '\t' << clip.voice << '\t' << clip.tuning << '\t' << clip.condition << '\t'
+            << kinds[static_cast<int>(trial.kind)] << '\t' << trial.expected << '\t' << scores[i].score << '\t'
+            << scores[i].margin << '\t' << reasons[static_cast<int>(scores[i].failure)] << "\n";
     }
 }
 
