@@ -20,18 +20,27 @@ namespace {
 
 const char* const kModelDir = "/usr/share/pocketsphinx/model/en-us/en-us";
 
-// About 1.5 s of a synthetic voice at espeak-ng's own rate (22050 Hz), so the resampler is measured too.
+// A synthetic voice at espeak-ng's own rate (22050 Hz), so the resampler is measured too.
+WavUpload Spoken(const std::string& options, const std::string& text) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zibbo-scorer-bench.wav";
+    const std::string command = "espeak-ng " + options + " -w '" + path.string() + "' '" + text + "'";
+    WavUpload upload;
+    if (std::system(command.c_str()) != 0) return upload;
+    std::ifstream file(path, std::ios::binary);
+    upload = ParseWavUpload(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    std::filesystem::remove(path);
+    return upload;
+}
+
+// About 1.5 s of an adult voice saying one long word.
 const WavUpload& Clip() {
-    static const WavUpload clip = [] {
-        const std::filesystem::path path = std::filesystem::temp_directory_path() / "zibbo-scorer-bench.wav";
-        const std::string command = "espeak-ng -s 110 -v en-us -w '" + path.string() + "' elephant";
-        WavUpload upload;
-        if (std::system(command.c_str()) != 0) return upload;
-        std::ifstream file(path, std::ios::binary);
-        upload = ParseWavUpload(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
-        std::filesystem::remove(path);
-        return upload;
-    }();
+    static const WavUpload clip = Spoken("-s 110 -v en-us", "elephant");
+    return clip;
+}
+
+// About 1.5 s of a high voice saying a short word twice: the filter bank is warped, the word aligned twice.
+const WavUpload& HighVoiceTwice() {
+    static const WavUpload clip = Spoken("-s 120 -p 99 -v en-us+f3", "cat. cat.");
     return clip;
 }
 
@@ -49,19 +58,20 @@ void BM_ScorerInit(benchmark::State& state) {
 BENCHMARK(BM_ScorerInit)->Unit(benchmark::kMillisecond);
 
 // One scoring call as the service makes it: the lessons' words as competitors.
-void BM_ScorerScore(benchmark::State& state) {
-    const WavUpload& clip = Clip();
+void BM_ScorerScore(benchmark::State& state, const WavUpload& (*make)(), const char* text) {
+    const WavUpload& clip = make();
     if (!clip.ok) {
         state.SkipWithError("espeak-ng could not make the clip");
         return;
     }
     PronunciationScorer scorer(LessonWords());
     int score = 0;
-    for (auto _ : state) score = scorer.Score(clip.pcm, clip.sampleRate, "elephant").score;
+    for (auto _ : state) score = scorer.Score(clip.pcm, clip.sampleRate, text).score;
     state.counters["score"] = score;
     state.counters["clip_seconds"] = static_cast<double>(clip.pcm.size()) / clip.sampleRate;
 }
-BENCHMARK(BM_ScorerScore)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScorerScore, AdultWord, &Clip, "elephant")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScorerScore, HighVoiceTwice, &HighVoiceTwice, "cat")->Unit(benchmark::kMillisecond);
 
 // The reference: the decoder work of the scorer this one replaced, pocketsphinx decoding the same clip twice
 // (a forced alignment of the word and a free phone loop) with every senone computed each frame.

@@ -76,7 +76,8 @@ MatchMeasure PronunciationMatcher::Measure(const std::vector<int16_t>& pcm, size
     }
     const int lastCoreFrame =
         coreEnd > coreBegin + kFrameLength ? static_cast<int>((coreEnd - kFrameLength) / kFrameShift) : -1;
-    const std::vector<float> filler = Filler(scores, static_cast<int>(coreBegin / kFrameShift), lastCoreFrame);
+    const int firstCoreFrame = static_cast<int>(coreBegin / kFrameShift);
+    const std::vector<float> filler = Filler(scores, firstCoreFrame, lastCoreFrame);
     ForcedAligner aligner(model, scores, filler);
     const auto best = [&](const std::vector<Pronunciation>& pronunciations) {
         Best found;
@@ -104,12 +105,19 @@ MatchMeasure PronunciationMatcher::Measure(const std::vector<int16_t>& pcm, size
     }
     const Best nearMiss = best(rivals.nearMisses);
     const Best other = best(rivals.others);
-    double rival = -std::numeric_limits<double>::infinity();
-    if (nearMiss.pronunciation != nullptr) rival = nearMiss.alignment.score - kNearMissOdds;
-    if (other.pronunciation != nullptr) rival = std::max(rival, other.alignment.score);
-    // Over both sayings when the word was said twice.
-    if (std::isfinite(rival))
-        measure.margin = (word.alignment.score - rival) / std::max<double>(word.alignment.wordFrames.size(), 1);
+    // Per frame: a competitor that explains the clip better counts over the shorter of the two words, one
+    // that does worse over the longer, so a word stretched over a cough or a breath to be there at all does
+    // not thin the evidence against it.
+    const auto over = [&](const Best& rival, double odds) {
+        const double difference = word.alignment.score - rival.alignment.score + odds;
+        const size_t own = word.alignment.wordFrames.size(), theirs = rival.alignment.wordFrames.size();
+        const size_t frames = difference < 0 ? std::min(own, theirs) : std::max(own, theirs);
+        return difference / static_cast<double>(std::max<size_t>(frames, 1));
+    };
+    measure.margin = std::numeric_limits<double>::infinity();
+    if (nearMiss.pronunciation != nullptr) measure.margin = over(nearMiss, kNearMissOdds);
+    if (other.pronunciation != nullptr) measure.margin = std::min(measure.margin, over(other, 0));
+    if (!std::isfinite(measure.margin)) measure.margin = 0;
     return measure;
 }
 

@@ -26,19 +26,18 @@ namespace {
 constexpr int kDecoderRate = 16000;
 constexpr int kMinSampleRate = 4000;
 constexpr int kMaxSampleRate = 192000;
-// Calibrated on synthetic voices (see tools/scorer-table): the margin over the best competitor, in nats per
-// frame, that scores 50 and the one that scores 80.
+constexpr int kPassScore = 50;  // the lesson's line
 struct Lines {
     double half;
     double eighty;
 };
 // Calibrated on the tuning voices, child-like ones among them (see tools/scorer-table): the margin over the
-// best competitor, in nats per frame, that scores 50 and the one that scores 80. Phonics have more
-// competitors of their own shape (every other sound), so they pass lower.
-constexpr Lines kWordLines{-1.5, -0.7};
+// best competitor, in nats per frame, that scores 50 and the one that scores 80. The pass line lies below a
+// tie: the acoustic model often prefers a near miss of the right word, and a child failing the right word
+// costs more than a near miss passing. Phonics have more competitors of their own shape (every other sound),
+// so they pass lower.
+constexpr Lines kWordLines{-2.2, -1.0};
 constexpr Lines kPhonicLines{-2.5, -1.7};
-// How far below the pass line, in nats per frame, a voiced clip's margin shows someone said something else.
-constexpr double kClearlyOther = 1.0;
 // The filter bank is stretched by up to this much for a high voice: a child's shorter vocal tract puts
 // every formant higher than the model's adult speakers had them. Pitch goes with it, and it is what a clip
 // shows most plainly: from the low pitch on, the warp grows to its most at the high one, in steps the front
@@ -198,9 +197,8 @@ struct PronunciationScorer::Impl {
         result.margin = measure.margin;
         const Lines& lines = phonic ? kPhonicLines : kWordLines;
         result.score = ToScore(measure.margin, lines.half, lines.eighty);
-        // A voice some competitor explains clearly better said something else; a near miss of the line may
-        // still have been a try at the word.
-        if (voiced && measure.margin < lines.half - kClearlyOther) result.failure = FailureReason::OtherSpeech;
+        // A voice that misses the line said something other than the text, as far as the scorer can hear.
+        if (voiced && result.score < kPassScore) result.failure = FailureReason::OtherSpeech;
         result.phones.clear();
         for (const auto& [phone, gop] : measure.phoneGops)
             result.phones.push_back({phone, ToScore(gop, kPhoneGopAtHalf, kPhoneGopAtEighty)});

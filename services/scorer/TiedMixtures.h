@@ -14,7 +14,7 @@ class TiedMixtures {
     static constexpr int kStreams = 3;
     static constexpr int kStreamDims = 13;
     static constexpr int kFrameDims = kStreams * kStreamDims;
-    static constexpr int kBest = 4;  // Gaussians per codebook and stream kept for each frame
+    static constexpr int kBest = 16;  // Gaussians per codebook and stream kept for each frame
 
     using Frame = std::array<float, kFrameDims>;
     // The best Gaussians of one codebook and stream for one frame: the best one's natural-log density, and

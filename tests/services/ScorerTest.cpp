@@ -123,7 +123,7 @@ TEST_F(ScorerTest, ScoresLandWhereTheLessonNeedsThem) {
         const PronunciationScore score = Score(c.pcm, c.expected);
         EXPECT_TRUE(Meets(score, c.verdict))
             << c.expected << " scored " << score.score << " (margin " << score.margin << "), not " << Name(c.verdict);
-        EXPECT_EQ(score.failure, c.reason) << "failure reason";
+        EXPECT_EQ(score.failure, c.reason) << "failure reason, at " << score.score << " (margin " << score.margin << ")";
         ASSERT_FALSE(score.phones.empty());
         EXPECT_EQ(score.phones.front().phone, c.firstPhone);
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include "ColouredNoise.h"
 #include "RoomSounds.h"
@@ -273,6 +274,44 @@ void TestClips::MakeLessons(const std::vector<std::string>& words, const std::st
                              TrialKind::Phonic, TrialKind::OtherPhonic);
     }
     AddSounds(words, phonics);
+}
+
+void TestClips::AddRecordings(const std::string& folder) {
+    // Words one sound away from the short words real recordings of children's words often hold.
+    static const std::map<std::string, std::string> pairs = {
+        {"arm", "harm"}, {"ball", "bell"}, {"car", "jar"}, {"dog", "dig"}, {"ear", "air"},
+        {"fix", "six"},  {"gas", "gap"},   {"gem", "jam"}, {"hot", "hit"}, {"hut", "hat"},
+        {"jet", "get"},  {"key", "tea"},   {"me", "bee"},  {"my", "pie"},  {"no", "go"},
+        {"pet", "pat"},  {"saw", "paw"},   {"say", "day"}, {"sit", "set"}, {"sky", "ski"}};
+    // Sounds ("ch", "th") are left out: the recordings are scored as words.
+    const auto isPhonic = [](const std::string& word) {
+        return std::any_of(std::begin(kPhonics), std::end(kPhonics),
+                           [&](const TestPhonic& p) { return word == p.phonic; });
+    };
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() == ".wav" && stem.find('-') != std::string::npos &&
+            !isPhonic(stem.substr(stem.find('-') + 1)))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> words;
+    for (const auto& file : files) words.push_back(file.stem().string().substr(file.stem().string().find('-') + 1));
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string stem = files[i].stem().string();
+        std::vector<int16_t> pcm = Packaged(files[i]);
+        if (pcm.empty()) continue;
+        const size_t clip = AddClip({"real " + stem.substr(0, stem.find('-')), false, "recording",
+                                     ConditionGroup::Recorded, kRate, Padded(pcm, seed++)});
+        trials.push_back({clip, words[i], TrialKind::Right});
+        if (const auto pair = pairs.find(words[i]); pair != pairs.end())
+            trials.push_back({clip, pair->second, TrialKind::Pair});
+        for (size_t step : kOtherSteps) {
+            const std::string& other = words[(i + step) % words.size()];
+            if (other != words[i]) trials.push_back({clip, other, TrialKind::Different});
+        }
+    }
 }
 
 void TestClips::AddSelfAndOthers(Clip clip, const std::vector<std::string>& names, size_t index, TrialKind right,

@@ -22,12 +22,13 @@ enum class TrialKind {
 
 // How a clip was made, grouped as the goals count them.
 enum class ConditionGroup {
-    Adult,    // the voice as it is, at its pace or slower
-    Child,    // raised pitch and formants, the length kept
-    Noisy,    // room noise mixed in
-    Extra,    // a cough or a breath before the word, the word twice, "a" and the word
-    Channel,  // reverb, a level far from the usual, 8 kHz material
-    Sound,    // no speech at all
+    Adult,     // the voice as it is, at its pace or slower
+    Child,     // raised pitch and formants, the length kept
+    Noisy,     // room noise mixed in
+    Extra,     // a cough or a breath before the word, the word twice, "a" and the word
+    Channel,   // reverb, a level far from the usual, 8 kHz material
+    Recorded,  // real people, not synthesised
+    Sound,     // no speech at all
 };
 
 struct Clip {
@@ -62,6 +63,10 @@ class TestClips {
     // clip from `phonicsDir`, each cut to the sound and in a recording, each scored as itself and as three
     // others, and silence and noise.
     void MakeLessons(const std::vector<std::string>& words, const std::string& phonicsDir);
+
+    // Recordings of real people too: every "<speaker>-<word>.wav" in `folder`, each scored as its word, as a
+    // word one sound away where one is known, and as three other words of the folder. None of it tunes.
+    void AddRecordings(const std::string& folder);
 
     const std::vector<Clip>& Clips() const { return clips; }
     const std::vector<Trial>& Trials() const { return trials; }

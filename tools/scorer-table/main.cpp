@@ -1,8 +1,8 @@
 // zibbo-scorer-table: scores synthetic clips with the pronunciation scorer and prints, voice by voice and
 // condition by condition, how often each kind of clip lands on the right side of the lesson's lines, and the
 // goal rows (see ScoreTable). --voices makes only the tuning or the held-out voices' clips; --trials writes
-// every trial's score to a file. With --calibrate
-// it also prints the margins the tuning voices' right words reach, from which the scorer's mapping is set;
+// every trial's score to a file; --real adds recordings of real people from a folder (see AddRecordings). With
+// --calibrate it also prints the margins the tuning voices' right words reach, from which the scorer's mapping is set;
 // with --listed the scorer knows the tested words too, as the service does with the lessons' list. With
 // --lessons the clips are the app's own instead: every word of the lessons' list in the narrator's voice and
 // every packaged phonic clip, scored with the list as the service scores them.
@@ -37,6 +37,7 @@ struct Options {
     bool lessons = false;
     TestClips::Voices voices = TestClips::Voices::All;
     std::string trials;  // a file for every trial's score
+    std::string real;    // a folder of real recordings
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -53,6 +54,8 @@ Options ParseOptions(int argc, char** argv) {
             options.voices = TestClips::Voices::Tuning, ++i;
         } else if (arg == "--voices" && i + 1 < argc && std::string(argv[i + 1]) == "held-out") {
             options.voices = TestClips::Voices::HeldOut, ++i;
+        } else if (arg == "--real" && i + 1 < argc) {
+            options.real = argv[++i];
         } else if (arg == "--trials" && i + 1 < argc) {
             options.trials = argv[++i];
         } else if (arg == "--threads" && i + 1 < argc) {
@@ -93,19 +96,26 @@ std::vector<PronunciationScore> ScoreAll(const TestClips& clips, PronunciationSc
     return scores;
 }
 
+int WorstPhone(const PronunciationScore& score) {
+    int worst = 100;
+    for (const auto& phone : score.phones) worst = std::min(worst, phone.score);
+    return worst;
+}
+
 // One line a trial, tab-separated, for a look behind the table's shares.
 void WriteTrials(const std::string& path, const TestClips& clips, const std::vector<PronunciationScore>& scores) {
     static const char* const kinds[] = {"right", "pair",         "misreading", "different",
                                         "noise", "phonic noise", "phonic",     "other phonic"};
     static const char* const reasons[] = {"", "no speech", "noise", "other speech"};
     std::ofstream out(path);
-    out << "clip\tvoice\ttuning\tcondition\tkind\texpected\tscore\tmargin\tfailure\n";
+    out << "clip\tvoice\ttuning\tcondition\tkind\texpected\tscore\tmargin\tfailure\tworst phone\n";
     for (size_t i = 0; i < scores.size(); ++i) {
         const Trial& trial = clips.Trials()[i];
         const Clip& clip = clips.Clips()[trial.clip];
         out << trial.clip << '\t' << clip.voice << '\t' << clip.tuning << '\t' << clip.condition << '\t'
             << kinds[static_cast<int>(trial.kind)] << '\t' << trial.expected << '\t' << scores[i].score << '\t'
-            << scores[i].margin << '\t' << reasons[static_cast<int>(scores[i].failure)] << "\n";
+            << scores[i].margin << '\t' << reasons[static_cast<int>(scores[i].failure)] << '\t' << WorstPhone(scores[i])
+            << "\n";
     }
 }
 
@@ -133,6 +143,7 @@ int main(int argc, char** argv) {
         clips.MakeLessons(PronunciationScorer::ListedWords(ZIBBO_WORD_LIST), ZIBBO_PHONIC_CLIPS);
     else
         clips.Make(options.voices, PronunciationScorer::ListedWords(ZIBBO_WORD_LIST));
+    if (!options.real.empty()) clips.AddRecordings(options.real);
     PronunciationScorer scorer(Vocabulary(options.listed || options.lessons));
     std::cerr << "scoring " << clips.Trials().size() << " trials of " << clips.Clips().size() << " clips on "
               << options.threads << " threads...\n";
