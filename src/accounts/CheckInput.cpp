@@ -63,7 +63,7 @@ std::string CheckInput::NameProblem(const std::string& name) const {
         const std::string character = name.substr(i, host::Utf8::Next(name, i) - i);
         if (host::Regex(alphaNumPattern).IsMatch(character)) continue;
         const std::string what = character == " " ? "A space" : "\"" + character + "\"";
-        return what + " cannot be in a name: only the letters a to z and the digits 0 to 9 can.";
+        return what + " cannot be in a name, only letters a to z and digits.";
     }
     return "A name can have at most " + std::to_string(MaxNameLength) + " letters and digits.";
 }

@@ -139,7 +139,7 @@ TEST_F(CheckInputTest, ARefusedNameSaysWhyUnderItsField) {
     const std::vector<Case> cases = {
         {"", ""},
         {"Zoe", ""},
-        {"Zo\xC3\xAB", "\"\xC3\xAB\" cannot be in a name: only the letters a to z and the digits 0 to 9 can."},
+        {"Zo\xC3\xAB", "\"\xC3\xAB\" cannot be in a name, only letters a to z and digits."},
         {"Jos\xC3\xA9", "\"\xC3\xA9\" cannot be in a name"},
         {"Anna Lee", "A space cannot be in a name"},
         {"Anna-Lee", "\"-\" cannot be in a name"},

@@ -128,7 +128,7 @@ TEST_F(ScriptRunTest, TheFamilyScreensScriptDrawsEachOfItsScreens) {
               0)
         << output;
     ExpectPictures(script, {"listen-gallery", "listen-set", "listen-playing", "title", "title-profiles", "gate",
-                            "new-child"},
+                            "new-child", "new-child-refused"},
                    960);
 }
 

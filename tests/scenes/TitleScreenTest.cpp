@@ -140,7 +140,7 @@ TEST_F(TitleScreenTest, ARefusedNameSaysWhyUnderTheField) {
     auto* add = host::UiSystem::Find(form + "Add")->GetComponent<host::Button>();
     const auto reason = [&] { return UiDriver::TextOf(*host::UiSystem::Find(form + "Reason")).value_or("?"); };
     ASSERT_TRUE(UiDriver::Type(form + "Name", "Zo\xC3\xAB"));
-    EXPECT_EQ(reason(), "\"\xC3\xAB\" cannot be in a name: only the letters a to z and the digits 0 to 9 can.");
+    EXPECT_EQ(reason(), "\"\xC3\xAB\" cannot be in a name, only letters a to z and digits.");
     EXPECT_FALSE(add->IsInteractable());
     UiDriver::PressKey(host::Key::Backspace);
     EXPECT_EQ(reason(), "");
