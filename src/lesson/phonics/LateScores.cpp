@@ -21,8 +21,9 @@ void LateScores::OnDestroy() {
     UnregisterInstance();
 }
 
+// None is made here: a lesson destroyed when the run ends must not create one.
 void LateScores::Await(int32_t uploadId) {
-    Instance().awaited.insert(uploadId);
+    if (instance) instance->awaited.insert(uploadId);
 }
 
 void LateScores::OnUploadComplete(const SubmissionResult& result) {
