@@ -180,4 +180,37 @@ TEST_F(LessonTest, TheHeldRecordButtonShowsTheVoiceAndZibboListensUntilRelease) 
     EXPECT_EQ(level->ring->color.a, 0);
 }
 
+// "oo" and "ooo" share their letters: the long sound carries a bar under them as well as italics,
+// on the progress row and on the phonic card, so a child who cannot read yet sees two cues.
+TEST_F(LessonTest, TheLongOoIsMarkedUnderItsLettersWhereverItIsShown) {
+    PhonicsScene& lesson = StartLesson(SetId::zwngvooooo);
+    const auto& set = *PhonicsIntro::currentSet;
+    host.RunFrames(2);
+    ASSERT_EQ(lesson.progressLabels.size(), Set::Size);
+    size_t marked = 0;
+    for (size_t i = 0; i < Set::Size; ++i) {
+        const auto* phonic = ContentManager::Instance()->GetPhonic(set.phonics[i]);
+        const host::Text& label = *lesson.progressLabels[i];
+        EXPECT_EQ(label.underline, phonic->name == "ooo") << phonic->name;
+        EXPECT_EQ(label.IsItalic(), phonic->name == "ooo") << phonic->name;
+        marked += label.underline;
+    }
+    EXPECT_EQ(marked, 1u);
+    for (size_t i = 0; i < Set::Size && !HasFailure(); ++i) {
+        ASSERT_TRUE(host.RunUntil([] { return UiDriver::IsVisible(kNext); }, 60));
+        const auto* phonic = ContentManager::Instance()->GetPhonic(set.phonics[i]);
+        EXPECT_EQ(lesson.phonicLabel->underline, phonic->name == "ooo") << phonic->name << " on the card";
+        if (i + 1 < Set::Size) {
+            ASSERT_TRUE(UiDriver::Click(kNext));
+            WaitUntilArmed();
+            Say(CurrentWordClip());
+            ASSERT_NE(AwaitFeedback(), Outcome::Stuck);
+            if (Lesson()->PhonicIndex() == static_cast<int>(i)) {
+                Say(CurrentWordClip());
+                ASSERT_NE(AwaitFeedback(), Outcome::Stuck);
+            }
+        }
+    }
+}
+
 }  // namespace
