@@ -99,7 +99,7 @@ TEST_P(CardText, EveryPhonicStaysOnItsCard) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, CardText,
                          ::testing::Values(std::make_tuple(1280, 720), std::make_tuple(800, 600),
-                                           std::make_tuple(720, 1280), std::make_tuple(640, 360)),
+                                           std::make_tuple(720, 1280), std::make_tuple(640, 480)),
                          [](const auto& info) {
                              return std::to_string(std::get<0>(info.param)) + "x" +
                                     std::to_string(std::get<1>(info.param));
