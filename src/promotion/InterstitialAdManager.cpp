@@ -71,6 +71,15 @@ void InterstitialAdManager::OnCreate() {
     });
 }
 
+// A picture whose texture the display could not make shows nothing: the screen would stand
+// dimmed and still behind an empty advert.
+void InterstitialAdManager::OnFrame() {
+    const Ad* shown = ShownAd();
+    if (!shown || shown->GetImage()->IsDrawable()) return;
+    Write("the picture of the advert " + shown->GetID() + " cannot be drawn; closed", host::LogLevel::Warning);
+    Close();
+}
+
 void InterstitialAdManager::OnDestroy() {
     UnregisterInstance();
 }
@@ -123,6 +132,12 @@ void InterstitialAdManager::Parse(const std::string& body) {
     } else {
         const auto appVersion = VersionNumber(KrelbyLabs::KYSettings::Version());
         for (size_t i = 0; i < mine->size(); ++i) {
+            if (Adverts().size() == MaxAdverts) {
+                Write("the list has more adverts than " + std::to_string(MaxAdverts) + "; the other " +
+                          std::to_string(mine->size() - i) + " are left out",
+                      host::LogLevel::Warning);
+                break;
+            }
             std::string reason;
             if (!AddEntry((*mine)[i], appVersion, reason)) Write("advert " + std::to_string(i) + " skipped: " + reason);
         }
@@ -158,7 +173,7 @@ void InterstitialAdManager::FetchImage(const std::string& id, const std::string&
 }
 
 host::Routine InterstitialAdManager::_FetchImage(std::string id, std::string url) {
-    PictureDownload::Outcome download = co_await PictureDownload::Run(url);
+    PictureDownload::Outcome download = co_await PictureDownload::Run(url, pictureTimeoutSeconds);
     if (!download.picture) {
         // Said whoever listens: an advert without its picture is never shown.
         Write("Download failed: " + download.error + " (advert " + id + ")", host::LogLevel::Warning);
@@ -187,7 +202,7 @@ void InterstitialAdManager::ShowImage(const std::string& key) {
         return;
     }
     auto found = Adverts().find(key);
-    if (found == Adverts().end() || !found->second.imagedCached()) {
+    if (found == Adverts().end() || !found->second.imagedCached() || !found->second.GetImage()->IsDrawable()) {
         Write("no picture for the advert " + key + "; nothing shown", host::LogLevel::Warning);
         return;
     }

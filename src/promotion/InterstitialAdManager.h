@@ -8,6 +8,7 @@
 
 #include "host/core/ClockHold.h"
 #include "host/core/HostEvent.h"
+#include "content/PictureDownload.h"
 #include "host/core/SingleInstance.h"
 #include "host/core/Subscription.h"
 #include "promotion/Ad.h"
@@ -27,6 +28,8 @@ class InterstitialAdManager : public host::SingleInstance<InterstitialAdManager>
   public:
     static constexpr const char* InstanceObjectName = "InterstitialAdManager";
     static constexpr int RequestTimeoutSeconds = 10;
+    // More adverts than this in a list are left out: each costs a download and its picture's memory.
+    static constexpr size_t MaxAdverts = 20;
 
     std::string imageJSONUrl;  // the build's "adsUrl" unless set
     std::string appKey;        // the app's id unless set: the member of the list with this app's adverts
@@ -37,6 +40,7 @@ class InterstitialAdManager : public host::SingleInstance<InterstitialAdManager>
     host::HostObject* overlay = nullptr;                 // shown while an advert is
     host::Animator* anim = nullptr;                      // taken from the manager's own object; may be absent
     bool imageListFetched = false;
+    int pictureTimeoutSeconds = PictureDownload::DefaultTimeoutSeconds;  // a picture server that never answers
 
     static inline host::HostEvent<std::string> OnImageCached;
     static inline host::HostEvent<> OnInterstitialShown;
@@ -51,7 +55,8 @@ class InterstitialAdManager : public host::SingleInstance<InterstitialAdManager>
     static void ImagesList();
     static void FetchImage(const std::string& id, const std::string& url);
     // Shows the advert `key` once the start delay is over, never during a recording turn or over
-    // another advert, and never without its picture; records the time for the current child.
+    // another advert, and never without a picture the display can draw (one whose texture could not
+    // be made closes again at once); records the time for the current child.
     static void ShowImage(const std::string& key);
     static void CloseImage();
     static bool IsShowing();
@@ -64,6 +69,7 @@ class InterstitialAdManager : public host::SingleInstance<InterstitialAdManager>
 
   protected:
     void OnCreate() override;
+    void OnFrame() override;
     void OnDestroy() override;
 
   private:

@@ -212,6 +212,7 @@ TEST_P(BadListTest, LeavesAClearLineAndNoAdvertAndTheFramesGoOn) {
     host::LogCapture log;
     auto& ads = CreateManager();
     ads.secondSinceStartTime = 0;
+    ads.pictureTimeoutSeconds = 1;
     ASSERT_TRUE(host.RunUntilReal([&] { return log.Contains(GetParam().line); }, 10)) << log.All();
     const long frame = host::GameClock::FrameCount();
     host.RunFrames(3);
@@ -234,8 +235,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadList{"PictureGarbage", 200, json{{PromotionTest::AppKey, {{{"id", "junk"}, {"spriteurl", "PICTURE:garbage"}}}}},
                 "Download failed: the answer is not a PNG or JPEG image (advert junk)"},
         BadList{"PictureNotWeb", 200, json{{PromotionTest::AppKey, {{{"id", "local"}, {"spriteurl", "file:///etc/passwd"}}}}},
-                "Download failed: "}),
+                "Download failed: "},
+        BadList{"PictureTooLarge", 200, json{{PromotionTest::AppKey, {{{"id", "huge"}, {"spriteurl", "PICTURE:huge"}}}}},
+                "Download failed: the picture is 12000x12000 pixels, more than this display can show (advert huge)"},
+        BadList{"PictureServerSilent", 200,
+                json{{PromotionTest::AppKey, {{{"id", "silent"}, {"spriteurl", "PICTURE:silent"}}}}},
+                "(advert silent)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each advert costs a download and its picture's memory: a list of thousands keeps the first few.
+TEST_F(PromotionTest, AListOfThousandsKeepsItsFirstAdverts) {
+    json mine = json::array();
+    for (int i = 0; i < 10000; ++i) mine.push_back(Entry("ad" + std::to_string(i), "sun"));
+    listBody = json{{AppKey, mine}}.dump();
+    host::LogCapture log;
+    CreateManager();
+    ASSERT_TRUE(RunUntilPicturesAnswered());
+    EXPECT_EQ(InterstitialAdManager::ImgDict().size(), InterstitialAdManager::MaxAdverts);
+    EXPECT_TRUE(InterstitialAdManager::ImgDict().contains("ad19"));
+    EXPECT_EQ(RunInterstitialAdManager::KeyList().size(), InterstitialAdManager::MaxAdverts);
+    EXPECT_TRUE(log.Contains("the list has more adverts than 20; the other 9980 are left out"));
+}
+
+// The display could not make the picture's texture (too large for it, no memory left): nothing
+// would be seen but a still, dimmed screen, so the advert closes, and is not shown again.
+TEST_F(PromotionTest, AnAdvertWhosePictureCannotBeDrawnClosesAndIsNotShownAgain) {
+    listBody = json{{AppKey, {Entry("sun", "sun")}}}.dump();
+    auto& ads = CreateManager();
+    ASSERT_TRUE(RunUntilPicturesAnswered());
+    ads.secondSinceStartTime = 0;
+    InterstitialAdManager::ShowImage("sun");
+    ASSERT_TRUE(InterstitialAdManager::IsShowing());
+    host::LogCapture log;
+    InterstitialAdManager::ImgDict().at("sun").GetImage()->MarkUndrawable();  // as the renderer does
+    host.RunFrames(1);
+    EXPECT_FALSE(InterstitialAdManager::IsShowing());
+    EXPECT_EQ(host::GameClock::TimeScale(), 1);
+    EXPECT_TRUE(log.Contains("House ads: the picture of the advert sun cannot be drawn; closed"));
+    InterstitialAdManager::ShowImage("sun");
+    EXPECT_FALSE(InterstitialAdManager::IsShowing());
+}
 
 TEST_F(PromotionTest, TheListWaitsForTheNetworkAndAPictureForNoAdvertIsSaid) {
     host::Network::SetForcedReachability(host::NetworkReachability::NotReachable);

@@ -41,11 +41,15 @@ class PromotionTest : public ::testing::Test {
             response.status = listStatus;
             response.set_content(listBody, "application/json");
         });
-        server.Routes().Get(R"(/pictures/(\w+)\.png)", [](const httplib::Request& request, httplib::Response& response) {
+        server.Routes().Get(R"(/pictures/(\w+)\.png)", [this](const httplib::Request& request, httplib::Response& response) {
             if (request.matches[1] == "garbage") {
                 response.set_content("not a picture", "image/png");
             } else if (request.matches[1] == "missing") {
                 response.status = 404;
+            } else if (request.matches[1] == "huge") {
+                response.set_content(HugePng(), "image/png");
+            } else if (request.matches[1] == "silent") {
+                server.Stall(std::chrono::seconds(30));
             } else {
                 response.set_content(host::Picture::Create(8, 6)->EncodePng(), "image/png");
             }
@@ -62,6 +66,15 @@ class PromotionTest : public ::testing::Test {
     }
 
     std::string Picture(const std::string& name) const { return server.Url("/pictures/" + name + ".png"); }
+    // A PNG whose header says 12000 x 12000 pixels (576 MB decoded): only the header is ever read.
+    static std::string HugePng() {
+        std::string png = host::Picture::Create(1, 1)->EncodePng();
+        for (size_t at : {16u, 20u}) {
+            const uint32_t side = 12000;
+            for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(side >> (24 - 8 * i));
+        }
+        return png;
+    }
     // A list entry for this app.
     nlohmann::json Entry(const std::string& id, const std::string& picture) const {
         return {{"id", id}, {"spriteurl", Picture(picture)}};

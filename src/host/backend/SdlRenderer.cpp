@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/backend/FontLibrary.h"
+#include "host/core/Log.h"
 
 namespace host {
 
@@ -63,6 +64,11 @@ SDL_Surface* RenderBlock(const TextLayout& layout, int pixelSize) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* softwareSurface) : renderer(renderer) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    // Pictures from servers larger than a texture can hold are refused before they are decoded.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
+        Picture::SetMaxSide(std::min(info.max_texture_width, info.max_texture_height));
+    }
     if (softwareSurface && SoftwareBlit::CanDrawInto(*softwareSurface)) surface = softwareSurface;
 }
 
@@ -249,6 +255,7 @@ const SdlRenderer::Cached* SdlRenderer::PictureEntry(const std::shared_ptr<Pictu
         pictures.erase(it);
         it = pictures.end();
     }
+    if (!picture->IsDrawable()) return nullptr;
     const bool added = it == pictures.end();
     if (added) it = pictures.emplace(key, Cached{nullptr, {}, 0, 0, revision, picture, frame}).first;
     if ((added || it->second.revision != revision) && !Refresh(it->second, *picture, revision)) {
@@ -278,7 +285,13 @@ bool SdlRenderer::Refresh(Cached& entry, const Picture& picture, uint64_t revisi
 SDL_Texture* SdlRenderer::Upload(const Picture& picture) {
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                                              picture.Width(), picture.Height());
-    if (!texture) return nullptr;
+    if (!texture) {
+        // Said once and never tried again; whoever shows the picture can tell it is not seen.
+        Log::Warning("Renderer: no texture for a picture of " + std::to_string(picture.Width()) + "x" +
+                     std::to_string(picture.Height()) + ": " + SDL_GetError());
+        picture.MarkUndrawable();
+        return nullptr;
+    }
     SDL_UpdateTexture(texture, nullptr, picture.Pixels().data(), picture.Width() * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // Pictures are drawn at many sizes (word pictures, the mascot's parts): filtered, not blocky.

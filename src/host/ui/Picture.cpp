@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -79,6 +80,12 @@ class JpegTables {
     }
 };
 
+// A common texture limit; the window's renderer sets its own. Decoding threads read it.
+std::atomic<int>& MaxSideSetting() {
+    static std::atomic<int> side = 8192;
+    return side;
+}
+
 }  // namespace
 
 std::shared_ptr<Picture> Picture::Create(int width, int height) {
@@ -90,9 +97,31 @@ std::shared_ptr<Picture> Picture::Create(int width, int height) {
     return picture;
 }
 
+int Picture::MaxSide() {
+    return MaxSideSetting();
+}
+
+void Picture::SetMaxSide(int side) {
+    if (side > 0) MaxSideSetting() = side;
+}
+
+bool Picture::Allowed(int width, int height) {
+    return width > 0 && height > 0 && width <= MaxSide() && height <= MaxSide() &&
+           static_cast<int64_t>(width) * height <= MaxPixels;
+}
+
+bool Picture::ReadSize(const std::string& bytes, int& width, int& height) {
+    int channels = 0;
+    // The decoder reads the tables before the size, so they are checked before it is asked.
+    return !bytes.empty() && !JpegTables(bytes).AnyOverfull() &&
+           stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                 &width, &height, &channels) &&
+           width > 0 && height > 0;
+}
+
 std::shared_ptr<Picture> Picture::Decode(const std::string& bytes) {
-    if (bytes.empty() || JpegTables(bytes).AnyOverfull()) return nullptr;
     int w = 0, h = 0, channels = 0;
+    if (!ReadSize(bytes, w, h) || !Allowed(w, h)) return nullptr;
     unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                                 static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) return nullptr;
@@ -112,12 +141,9 @@ std::shared_ptr<Picture> Picture::Load(const std::string& path) {
         return nullptr;
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int w = 0, h = 0, channels = 0;
-    // The decoder reads the tables before the size, so they are checked before it is asked.
-    const bool image = !bytes.empty() && !JpegTables(bytes).AnyOverfull() && stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                                               static_cast<int>(bytes.size()), &w, &h, &channels);
-    if (!image || w <= 0 || h <= 0) {
-        Log::Warning("Picture: not a PNG or JPEG image: " + path);
+    int w = 0, h = 0;
+    if (!ReadSize(bytes, w, h) || !Allowed(w, h)) {
+        Log::Warning("Picture: not a PNG or JPEG image of a size that can be shown: " + path);
         return nullptr;
     }
     auto picture = std::make_shared<Picture>();

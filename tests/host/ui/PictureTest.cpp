@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "host/core/Log.h"
 #include "host/ui/Picture.h"
+#include "host/ui/PictureDecoding.h"
 #include "host/util/TempFolder.h"
 
 namespace {
@@ -75,6 +77,34 @@ TEST(Picture, RejectsBytesThatAreNoImage) {
     Write(dir.Path() + "/page.png", "<html>not found</html>");
     EXPECT_EQ(host::Picture::Load(dir.Path() + "/page.png"), nullptr);
     EXPECT_EQ(host::Picture::Create(0, 5), nullptr);
+}
+
+// A picture too large to show is refused from its header, before the pixels would fill memory;
+// the size allowed follows the display's texture limit.
+TEST(Picture, APictureLargerThanTheDisplayCanShowIsRefusedBeforeItIsDecoded) {
+    struct Case {
+        int width, height;
+        bool allowed;
+    };
+    const int side = host::Picture::MaxSide();
+    const Case cases[] = {{1920, 1080, true},       {side, 1, true},  {side + 1, 1, false},
+                          {4096, 4096, true},       {4097, 4096, false}, {1, 0, false}};
+    for (const auto& c : cases) EXPECT_EQ(host::Picture::Allowed(c.width, c.height), c.allowed) << c.width << "x" << c.height;
+    host::Picture::SetMaxSide(100);
+    EXPECT_FALSE(host::Picture::Allowed(101, 10));
+    EXPECT_EQ(host::Picture::Decode(host::Picture::Create(101, 10)->EncodePng()), nullptr);
+    host::Picture::SetMaxSide(side);
+    EXPECT_TRUE(host::Picture::Decode(host::Picture::Create(101, 10)->EncodePng()));
+}
+
+TEST(Picture, ADecodingOffTheFrameGivesThePictureDecodeGives) {
+    const auto original = Gradient();
+    auto decoding = host::PictureDecoding::Start(original->EncodePng());
+    auto refused = host::PictureDecoding::Start("<html>not found</html>");
+    while (!decoding->IsDone() || !refused->IsDone()) std::this_thread::yield();
+    ASSERT_TRUE(decoding->Result());
+    EXPECT_EQ(decoding->Result()->Pixels(), original->Pixels());
+    EXPECT_EQ(refused->Result(), nullptr);
 }
 
 // Pictures come from servers. Inputs the picture fuzz target found: a JPEG whose Huffman table lists
