@@ -9,7 +9,10 @@
 #include "assessment/KYFileManager.h"
 #include "content/ContentManager.h"
 #include "host/core/Log.h"
+#include "host/util/Crypto.h"
+#include "host/util/Guid.h"
 #include "host/util/Paths.h"
+#include "host/util/Prefs.h"
 #include "host/util/Random.h"
 
 namespace {
@@ -116,6 +119,19 @@ nlohmann::ordered_json User::ToJson() const {
     record["lastReadWords"] = lastReadWords;
     record["folderName"] = FolderName();
     return record;
+}
+
+int32_t User::AnalyticsId() const {
+    std::string salt = host::Prefs::GetString(AnalyticsSaltKey);
+    if (salt.empty()) {
+        salt = host::Guid::NewGuid().ToString();
+        host::Prefs::SetString(AnalyticsSaltKey, salt);
+        host::Prefs::Save();
+    }
+    const auto digest = host::Md5(salt + ":" + userName);
+    uint32_t id = 0;
+    for (int i = 0; i < 4; ++i) id = id << 8 | digest[static_cast<size_t>(i)];
+    return static_cast<int32_t>(id);
 }
 
 std::string User::FolderName() const {

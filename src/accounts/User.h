@@ -14,6 +14,9 @@
 // the fields directly; the accessors are what the rest of the app calls.
 class User {
   public:
+    // The preference key of the device's salt for AnalyticsId.
+    static constexpr const char* AnalyticsSaltKey = "AnalyticsSalt";
+
     // A local date-time to the second; year 1 is representable, which "never shown" needs.
     using DateTime = std::chrono::local_seconds;
     static constexpr DateTime NeverShown{std::chrono::local_days{std::chrono::year{1} / 1 / 1}};
@@ -42,6 +45,10 @@ class User {
     // The child's folder under the persistent data directory: a single safe path component, chosen
     // by the profile table so that no two children share one (see UserManager).
     std::string FolderName() const;
+    // Who the child is to usage analytics: the same in every run on this device, and telling
+    // nothing of the child (a hash of the profile's name with a random salt that never leaves the
+    // device), so events of one child can be told apart from another's and no more.
+    int32_t AnalyticsId() const;
 
     void ReadWord(const std::string& phonic, const std::string& word);
     // Records the latest clip for `id`. A replaced word clip is deleted once the profiles that no

@@ -6,6 +6,7 @@
 #include "AccountsTest.h"
 #include "accounts/User.h"
 #include "host/core/Log.h"
+#include "host/util/Prefs.h"
 #include "host/util/Random.h"
 
 namespace {
@@ -21,6 +22,21 @@ class UserTest : public accounts_test::AccountsTest {
     }
     static bool Exists(const std::string& address) { return std::filesystem::exists(address.substr(7)); }
 };
+
+// The analytics id tells one child's events from another's, the same in every run on the device,
+// and nothing more: without the device's salt it cannot be worked back to a name.
+TEST_F(UserTest, TheAnalyticsIdIsStableOnTheDeviceAndTellsNothingOfTheChild) {
+    const User anna("Anna", "t");
+    const int32_t id = anna.AnalyticsId();
+    EXPECT_EQ(User("Anna", "other-token").AnalyticsId(), id) << "the profile, not the record object";
+    EXPECT_NE(User("Ben", "t").AnalyticsId(), id);
+    Restart();
+    EXPECT_EQ(anna.AnalyticsId(), id) << "the same in the next run";
+
+    host::Prefs::DeleteKey(User::AnalyticsSaltKey);  // another device
+    EXPECT_NE(anna.AnalyticsId(), id);
+    EXPECT_EQ(host::Prefs::GetString(User::AnalyticsSaltKey).find("Anna"), std::string::npos);
+}
 
 TEST_F(UserTest, ANewProfileStartsOnOneOfTheFirstSixSets) {
     host::Random::Seed(7);

@@ -92,8 +92,7 @@ TEST_F(QuickLessonTest, TheLessonReportsEachRecordingAndTheCompletedSet) {
         std::find_if(events.begin(), events.end(), [](const auto& e) { return e.first == "CompletedSet"; });
     const auto user = UserManager::CurrentUser();
     EXPECT_EQ(completed->second.at("setId").get<int>(), static_cast<int>(user->CurrentSet()));
-    EXPECT_EQ(completed->second.at("userId").get<int32_t>(),
-              static_cast<int32_t>(std::hash<const User*>{}(user.get())));
+    EXPECT_EQ(completed->second.at("userId").get<int32_t>(), user->AnalyticsId());
 }
 
 // Within one run the reward games take turns, the faces game first.

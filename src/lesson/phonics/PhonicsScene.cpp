@@ -266,9 +266,8 @@ host::Routine PhonicsScene::_Encourage() {
 
 void PhonicsScene::SendCompletedSet() {
     const auto user = UserManager::CurrentUser();
-    // The record's identity within this run, as a hash of its address.
-    const auto userId = static_cast<int32_t>(std::hash<const User*>{}(user.get()));
-    host::Analytics::Send("CompletedSet", {{"userId", userId}, {"setId", static_cast<int>(user->CurrentSet())}});
+    host::Analytics::Send("CompletedSet",
+                          {{"userId", user->AnalyticsId()}, {"setId", static_cast<int>(user->CurrentSet())}});
 }
 
 host::Routine PhonicsScene::_RewardGame() {
