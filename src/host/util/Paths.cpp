@@ -56,7 +56,7 @@ void CreateFolder(const fs::path& dir) {
     if (error) Log::Error("Paths: cannot create " + dir.string() + ": " + error.message());
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
     size_t written = 0;
     while (written < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -197,6 +197,30 @@ bool Paths::ReadFile(const fs::path& file, std::string& bytes) {
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+bool Paths::AppendLines(const fs::path& file, std::string_view lines) {
+    std::error_code error;
+    const bool created = !fs::exists(file, error);
+    if (created && file.has_parent_path()) fs::create_directories(file.parent_path(), error);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Log::Error("Paths: cannot append to " + file.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1) last = '\n';
+    const bool ended = last == '\n';
+    bool ok = (ended ? WriteAll(fd, lines) : WriteAll(fd, "\n" + std::string(lines))) && ::fdatasync(fd) == 0;
+    const int failure = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        Log::Error("Paths: cannot append to " + file.string() + ": " + std::strerror(failure));
+        return false;
+    }
+    if (created) SyncFolder(file.parent_path());
+    return true;
 }
 
 std::string Paths::SafeComponent(const std::string& name) {

@@ -45,6 +45,11 @@ class Paths {
     static bool WriteFileAtomic(const std::filesystem::path& target, const std::string& bytes,
                                 Durability durability = Durability::Flushed);
     static bool ReadFile(const std::filesystem::path& file, std::string& bytes);
+    // Adds whole lines (`lines` ends with a newline) to the end of `file` in one write, creating it
+    // (owner only) and its folder when missing, and flushes them to the disk before returning. A line
+    // an earlier run left torn by a kill is ended first, so the new ones always start lines of their
+    // own. On failure it returns false and logs an error.
+    static bool AppendLines(const std::filesystem::path& file, std::string_view lines);
     // A single safe path component made from outside text ("..", separators and control
     // characters replaced, bytes that are not UTF-8 too), so names from users or servers never climb
     // out of a folder. Letters beyond ASCII are kept.

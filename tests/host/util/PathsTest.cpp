@@ -72,6 +72,20 @@ TEST(PathsTest, WriteFileAtomicFailureLeavesNoTempFile) {
     EXPECT_FALSE(Paths::WriteFileAtomic(fs::path(dir.Path()) / "missing" / "file", "data"));
 }
 
+// A kill can leave a line without its end; the next line must not run on from it.
+TEST(PathsTest, AppendLinesCreatesTheFileOwnerOnlyAndEndsATornLineFirst) {
+    TempDir dir;
+    const fs::path file = fs::path(dir.Path()) / "child" / "journal";
+    ASSERT_TRUE(Paths::AppendLines(file, "one\n"));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(Paths::WriteFileAtomic(file, "one\ntw"));
+    ASSERT_TRUE(Paths::AppendLines(file, "three\nfour\n"));
+    std::string bytes;
+    ASSERT_TRUE(Paths::ReadFile(file, bytes));
+    EXPECT_EQ(bytes, "one\ntw\nthree\nfour\n");
+    EXPECT_FALSE(Paths::AppendLines(fs::path(dir.Path()) / "child" / "journal" / "under-a-file", "x\n"));
+}
+
 TEST(PathsTest, ReadFileOfAMissingFileFails) {
     TempDir dir;
     std::string bytes = "untouched";
