@@ -469,15 +469,16 @@ host::Routine KYCommunicationsManager::_FetchUserList() {
     if (OnUsersFetched.Count() > 0) OnUsersFetched.Invoke(fetched ? request->Text() : std::string());
 }
 
-void KYCommunicationsManager::RetrieveResultsList(const std::string& userToken, int /*count*/,
+void KYCommunicationsManager::RetrieveResultsList(const std::string& userToken, int count,
                                                   const std::string& category, int startTime, int endTime) {
-    // The query always asks for one result. Values are URL-encoded so none can add parameters.
+    // As many results as asked for, at least one: a list of one result at a time could not be
+    // read through. Values are URL-encoded so none can add parameters.
     std::vector<std::string> parameters;
     if (!userToken.empty()) parameters.push_back("user_token=" + host::WebRequest::Escape(userToken));
     if (!category.empty()) parameters.push_back("category=" + host::WebRequest::Escape(category));
     if (startTime != 0) parameters.push_back("start_time=" + std::to_string(startTime));
     if (endTime != 0) parameters.push_back("end_time=" + std::to_string(endTime));
-    parameters.push_back("count=1");
+    parameters.push_back("count=" + std::to_string(std::max(count, 1)));
     std::string address = KYSettings::ApiURL() + "assess/results";
     for (size_t i = 0; i < parameters.size(); ++i) address += (i == 0 ? "?" : "&") + parameters[i];
     auto& self = Instance();

@@ -9,6 +9,8 @@ void KYResultParser::ParseResult(const nlohmann::json& answer, SubmissionResult&
     for (const auto& item : Array(answer, "results")) result.categories.push_back(ParseCategory(item));
     result.resultId = Text(answer, "result_id");
     if (answer.contains("url")) result.audioUrl = Text(answer, "url");
+    result.metadata = Text(answer, "metadata");
+    result.timestamp = Seconds(answer, "timestamp");
     result.success = true;
 }
 
@@ -40,6 +42,15 @@ float KYResultParser::Number(const nlohmann::json& object, const char* key) {
     if (!object.is_object()) return 0;
     auto it = object.find(key);
     return it != object.end() && it->is_number() ? it->get<float>() : 0;
+}
+
+// A float holds a time in seconds only to minutes, so times are read whole.
+int64_t KYResultParser::Seconds(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return 0;
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_number()) return 0;
+    const double seconds = it->get<double>();
+    return seconds > 0 && seconds < 1e15 ? static_cast<int64_t>(seconds) : 0;
 }
 
 // Word and phone scores arrive as decimal text; a plain number is taken as well. Anything that does

@@ -10,7 +10,7 @@ namespace KrelbyLabs {
 // kind read as absent, so no answer can throw.
 class KYResultParser {
   public:
-    // Fills resultId, audioUrl and categories from an answer object and sets success.
+    // Fills resultId, audioUrl, categories, metadata and timestamp from an answer object and sets success.
     static void ParseResult(const nlohmann::json& answer, SubmissionResult& result);
 
   private:
@@ -19,6 +19,7 @@ class KYResultParser {
     static PhoneEntry ParsePhone(const nlohmann::json& item);
     static std::string Text(const nlohmann::json& object, const char* key);
     static float Number(const nlohmann::json& object, const char* key);
+    static int64_t Seconds(const nlohmann::json& object, const char* key);
     static float DecimalText(const nlohmann::json& object, const char* key);
     static const nlohmann::json& Array(const nlohmann::json& object, const char* key);
 };

@@ -65,6 +65,10 @@ struct SubmissionResult {
     std::vector<std::string> subjects;
     float score = 0;
     std::vector<ResultEntry> categories;
+    // What the service keeps with a stored result: the upload's metadata text ("" when none), and
+    // when it was scored (seconds since 1970, 0 when the answer does not say).
+    std::string metadata;
+    int64_t timestamp = 0;
 };
 
 // Callback shapes of the assessment client (multicast).

@@ -202,24 +202,24 @@ TEST_F(CommRequestShapeTest, SignInUsesBasicAndLaterRequestsTheBearerToken) {
     EXPECT_EQ(requests[1].get_header_value("user-agent"), KYCommunicationsManager::Instance().UserAgent());
 }
 
-TEST_F(CommRequestShapeTest, ResultListAsksForOneResultWithTheGivenFilters) {
+TEST_F(CommRequestShapeTest, ResultListAsksForTheGivenCountWithTheGivenFilters) {
     struct Case {
         std::string token, category;
-        int start, end;
+        int start, end, count;
         std::string target;
     };
     for (const auto& c :
-         std::vector<Case>{{"", "c", 0, 0, "/v1/assess/results?category=c&count=1"},
-                           {"t", "", 0, 9, "/v1/assess/results?user_token=t&end_time=9&count=1"},
-                           {"", "", 0, 0, "/v1/assess/results?count=1"},
-                           {"", "a&b", 3, 0, "/v1/assess/results?category=a%26b&start_time=3&count=1"}}) {
+         std::vector<Case>{{"", "c", 0, 0, 1, "/v1/assess/results?category=c&count=1"},
+                           {"t", "", 0, 9, 100, "/v1/assess/results?user_token=t&end_time=9&count=100"},
+                           {"", "", 0, 0, 0, "/v1/assess/results?count=1"},
+                           {"", "a&b", 3, 0, -5, "/v1/assess/results?category=a%26b&start_time=3&count=1"}}) {
         bool answered = false;
         std::optional<std::vector<SubmissionResult>> list;
         host::EventHandle handle = KYCommunicationsManager::OnResultListFetched.Subscribe([&](auto results) {
             answered = true;
             list = std::move(results);
         });
-        KYCommunicationsManager::RetrieveResultsList(c.token, 10, c.category, c.start, c.end);
+        KYCommunicationsManager::RetrieveResultsList(c.token, c.count, c.category, c.start, c.end);
         ASSERT_TRUE(host.RunUntilReal([&] { return answered; }, 20));
         KYCommunicationsManager::OnResultListFetched.Unsubscribe(handle);
         auto request = server.Requests().back();
