@@ -187,9 +187,13 @@ void User::CompleteSet() {
 }
 
 User::DateTime User::LocalNow() {
-    std::time_t now = std::time(nullptr);
+    return LocalTime(std::chrono::floor<seconds>(std::chrono::system_clock::now()));
+}
+
+User::DateTime User::LocalTime(std::chrono::sys_seconds time) {
+    const std::time_t moment = std::chrono::system_clock::to_time_t(time);
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&moment, &local);
     local_days day{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
     return day + hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
 }

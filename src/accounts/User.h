@@ -60,6 +60,8 @@ class User {
     void CompleteSet();
 
     static DateTime LocalNow();
+    // A moment as the device's clock shows it.
+    static DateTime LocalTime(std::chrono::sys_seconds time);
     // The stored text form of a date-time, and back (empty for text that is not one).
     static std::string DateTimeText(DateTime time);
     static std::optional<DateTime> ParseDateTime(const std::string& text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accounts/LogRedaction.h"
+#include "accounts/history/HistoryJournal.h"
 #include "assessment/KYCommunicationsManager.h"
 #include "host/core/HostObject.h"
 #include "host/core/Log.h"
@@ -246,6 +247,7 @@ bool UserManager::AddUser(const std::string& userName, const std::string& userTo
 }
 
 void UserManager::DeleteUser(const std::string& userName) {
+    if (UserPtr user = FindUser(userName)) HistoryJournal::Delete(*user);
     std::erase_if(state.users, [&](const UserPtr& user) { return user->userName == userName; });
     OnUsersUpdated.Invoke();
     // The token goes only once the profiles without the child are written: were it gone and the

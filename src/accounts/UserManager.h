@@ -48,6 +48,7 @@ class UserManager : public host::SingleInstance<UserManager> {
     static bool Save(std::function<void(bool saved)> answer = {});
     // False (logged) for an empty name, which cannot name a profile or its folder.
     static bool AddUser(const std::string& userName, const std::string& userToken);
+    // The child's practice history goes with its profile.
     static void DeleteUser(const std::string& userName);
     static void SetUser(const std::string& userName);
     static void UpdateUsers();
