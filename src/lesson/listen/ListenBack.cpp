@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "accounts/UserManager.h"
-#include "assessment/KYFileManager.h"
 #include "content/ContentManager.h"
 #include "host/anim/Animator.h"
 #include "host/audio/AudioSource.h"
@@ -18,8 +17,6 @@
 #include "lesson/PhonicLabel.h"
 #include "ui/SceneLoader.h"
 #include "ui/SwipeManager.h"
-
-using KrelbyLabs::KYFileManager;
 
 namespace {
 
@@ -37,15 +34,12 @@ void ListenBack::OnCreate() {
 }
 
 void ListenBack::OnEnable() {
-    loadSuccess = KYFileManager::OnFileLoadSuccess.Listen(
-        [this](std::shared_ptr<host::AudioClip> clip, const std::string& name) { OnFileLoad(std::move(clip), name); });
-    loadFailure = KYFileManager::OnFileLoadFailed.Listen([this](const std::string&) { OnFileLoadFailed(); });
+    player.Listen();
     backKey = SwipeManager::OnReturnButtonDetected.Listen([this] { ClosePanels(); });
 }
 
 void ListenBack::OnDisable() {
-    loadSuccess.Reset();
-    loadFailure.Reset();
+    player.StopListening();
     backKey.Reset();
     StopPlayback();
 }
@@ -96,10 +90,7 @@ std::string ListenBack::RecordingOf(size_t i) const {
     const auto user = UserManager::CurrentUser();
     const Phonic* phonic = loadedSet && content && i < loadedSet->phonics.size() ? content->GetPhonic(loadedSet->phonics[i]) : nullptr;
     if (!user || !phonic) return "";
-    const std::string location = EntryOf(user->audioLocations, phonic->name + WordClipSuffix);
-    const std::filesystem::path file = location.empty() ? "" : host::Paths::ResolveInDataDir(location);
-    std::error_code error;
-    return !file.empty() && std::filesystem::is_regular_file(file, error) ? location : "";
+    return RecordingPlayer::Playable(EntryOf(user->audioLocations, phonic->name + WordClipSuffix));
 }
 
 bool ListenBack::IsMissing(int phonicIndex) const {
@@ -123,7 +114,7 @@ void ListenBack::PlaySet() {
 void ListenBack::StopPlayback() {
     StopAllRoutines();
     if (playbackSource) playbackSource->Stop();
-    awaitedClip.clear();
+    player.Forget();
     for (size_t i = 0; i < playingMarks.size(); ++i) SetShown(playingMarks, i, false);
 }
 
@@ -132,46 +123,23 @@ host::Routine ListenBack::_PlayPhonic(int phonicIndex) {
     if (!loadedSet || phonicIndex < 0 || i >= loadedSet->phonics.size() || !playbackSource) co_return;
     playbackSource->Stop();
     fileLoaded = false;
-    loadFailed = false;
     const std::string location = RecordingOf(i);
     // Checked again here: a recording deleted since the set was opened is missing now.
     SetShown(missingMarks, i, location.empty());
     if (location.empty()) co_return;
-    awaitedClip = host::Paths::ResolveInDataDir(location).stem().string();
-    ++pendingLoads;
-    KYFileManager::LoadFile("", location);
-    co_await host::WaitUntil{[this] { return fileLoaded || loadFailed; }};
-    awaitedClip.clear();
-    if (loadFailed) {
+    auto clip = co_await player.Load(location);
+    if (!clip) {
         SetShown(missingMarks, i, true);
         co_return;
     }
+    fileLoaded = true;
     SetShown(playingMarks, i, true);
-    playbackSource->Play();
-    co_await host::WaitSeconds{playbackSource->Clip() ? playbackSource->Clip()->Length() : 0.0};
+    co_await RecordingPlayer::Play(*playbackSource, std::move(clip));
     SetShown(playingMarks, i, false);
 }
 
 host::Routine ListenBack::_PlaySet() {
     for (size_t i = 0; loadedSet && i < loadedSet->phonics.size(); ++i) co_await _PlayPhonic(static_cast<int>(i));
-}
-
-void ListenBack::OnFileLoad(std::shared_ptr<host::AudioClip> clip, const std::string&) {
-    if (!awaitedClip.empty() && !fileLoaded && clip && clip->Name() == awaitedClip) {
-        playbackSource->SetClip(std::move(clip));
-        fileLoaded = true;
-    }
-    Answered();
-}
-
-void ListenBack::OnFileLoadFailed() {
-    Answered();
-}
-
-// Once every load asked for has answered without the awaited clip, its own load failed.
-void ListenBack::Answered() {
-    pendingLoads = std::max(0, pendingLoads - 1);
-    if (!awaitedClip.empty() && pendingLoads == 0 && !fileLoaded) loadFailed = true;
 }
 
 void ListenBack::SetShown(const std::vector<host::HostObject*>& marks, size_t i, bool shown) {

@@ -8,6 +8,7 @@
 #include "host/audio/AudioClip.h"
 #include "host/core/SingleInstance.h"
 #include "host/core/Subscription.h"
+#include "lesson/listen/RecordingPlayer.h"
 
 namespace host {
 class Animator;
@@ -49,7 +50,6 @@ class ListenBack : public host::SingleInstance<ListenBack> {
     void HomeButton();
     void NextButton();
     void ClosePanels();
-    void OnFileLoad(std::shared_ptr<host::AudioClip> clip, const std::string& name);
 
     bool IsMissing(int phonicIndex) const;
 
@@ -67,17 +67,9 @@ class ListenBack : public host::SingleInstance<ListenBack> {
     void StopPlayback();
     // The stored location of word i's recording on disk, or "" when there is none.
     std::string RecordingOf(size_t i) const;
-    void OnFileLoadFailed();
-    void Answered();
     static void SetShown(const std::vector<host::HostObject*>& marks, size_t i, bool shown);
     void FadeTo(const char* scene);
 
-    host::Subscription loadSuccess;
-    host::Subscription loadFailure;
     host::Subscription backKey;
-    // Loads asked of the file manager and not yet answered: answers come in any order, so the
-    // playing word takes only its own clip, and knows its load failed once every answer is in.
-    int pendingLoads = 0;
-    std::string awaitedClip;
-    bool loadFailed = false;
+    RecordingPlayer player;
 };
