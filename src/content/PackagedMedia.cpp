@@ -1,6 +1,8 @@
 #include "content/PackagedMedia.h"
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "host/audio/Mp3Decoder.h"
@@ -22,9 +24,17 @@ std::optional<std::filesystem::path> FindClip(const std::string& path) {
 
 }  // namespace
 
+// A picture in use is handed out again rather than read and decoded once more: a screen of many
+// alike controls then decodes its few pictures once, and the renderer keeps one copy of each.
 std::shared_ptr<host::Picture> PackagedMedia::Picture(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<host::Picture>> inUse;
+    std::lock_guard lock(mutex);
+    if (auto shared = inUse[path].lock()) return shared;
     auto file = host::PackagedResources::Find(path);
-    return file ? host::Picture::Load(file->string()) : nullptr;
+    auto loaded = file ? host::Picture::Load(file->string()) : nullptr;
+    inUse[path] = loaded;
+    return loaded;
 }
 
 std::shared_ptr<host::AudioClip> PackagedMedia::Clip(const std::string& path) {

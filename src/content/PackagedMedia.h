@@ -11,6 +11,7 @@
 class PackagedMedia {
   public:
     // Absent when nothing is packaged under the path, or (with a warning) when the file does not decode.
+    // While a picture is in use, the same one is handed out for its path.
     static std::shared_ptr<host::Picture> Picture(const std::string& path);
     static std::shared_ptr<host::AudioClip> Clip(const std::string& path);
 };
