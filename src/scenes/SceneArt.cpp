@@ -7,6 +7,7 @@
 #include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/CoverParent.h"
+#include "host/ui/FlowFromTop.h"
 #include "host/ui/Image.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
@@ -95,6 +96,16 @@ host::Animator& SceneArt::Animate(host::HostObject& object, const std::string& c
     auto& animator = object.AddComponent<host::Animator>();
     animator.Load(controller);
     return animator;
+}
+
+host::Image& SceneArt::AddDimmedCard(host::HostObject& root, const std::string& name, host::Vec2 size) {
+    host::Image& dim = host::UiFactory::CreateImage(root, name, host::Color{0, 0, 0, 0.45f});
+    dim.Rect().Stretch();
+    host::Image& card = host::UiFactory::CreateImage(dim.Object(), "Card", Palette::Paper);
+    card.Rect().Anchor({0.5f, 0.5f}, {0, 0}, size);
+    card.Object().AddComponent<host::FlowFromTop>();  // lengthens as its controls grow to touch size
+    dim.Object().SetActive(false);
+    return card;
 }
 
 host::Text& SceneArt::AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,

@@ -51,6 +51,10 @@ class SceneArt {
     static WordCard AddWordCard(host::HostObject& parent, const std::string& name, int i, host::Vec2 size);
     // An animator on `object` playing the controller at `controller` (a packaged path).
     static host::Animator& Animate(host::HostObject& object, const std::string& controller);
+    // A white card of `size` units on a dimmed screen (its parent, named `name`, the object to show)
+    // that takes every press meant for what lies behind; hidden until shown. Its rows placed from its
+    // top stay clear of each other as its controls grow to touch size (FlowFromTop).
+    static host::Image& AddDimmedCard(host::HostObject& root, const std::string& name, host::Vec2 size);
     // A label in Andika at `size`, centred in `box` about `anchor`.
     static host::Text& AddLabel(host::HostObject& parent, const std::string& name, const std::string& text, float size,
                                 host::Vec2 anchor, host::Vec2 position, host::Vec2 box);

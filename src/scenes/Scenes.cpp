@@ -11,6 +11,7 @@
 #include "scenes/TitleScene.h"
 #include "scenes/PhonicsIntroScene.h"
 #include "scenes/PhonicsOutroScene.h"
+#include "scenes/ProgressScene.h"
 #include "scenes/SplashScene.h"
 
 namespace {
@@ -36,4 +37,5 @@ void Scenes::Register() {
     Add(PhonicsOutroScene::Name, PhonicsOutroScene::Build);
     Add(ListenScene::Name, ListenScene::Build);
     Add(CongratulationsScene::Name, CongratulationsScene::Build);
+    Add(ProgressScene::Name, ProgressScene::Build);
 }

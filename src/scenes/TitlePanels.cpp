@@ -8,13 +8,13 @@
 #include "host/core/HostObject.h"
 #include "host/ui/Button.h"
 #include "host/ui/Dropdown.h"
-#include "host/ui/FlowFromTop.h"
 #include "host/ui/Image.h"
 #include "host/ui/InputField.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Text.h"
 #include "host/ui/UiFactory.h"
 #include "lesson/title/TitleScreen.h"
+#include "scenes/ProgressScene.h"
 #include "scenes/SceneArt.h"
 #include "scenes/SignInForms.h"
 #include "ui/Palette.h"
@@ -25,17 +25,7 @@ using host::Vec2;
 
 const std::vector<std::string> kAges = {"How old?", "3 or younger", "4", "5", "6", "7", "8 or older"};
 
-// A card over the dimmed screen; its children are placed by `top`, their distance below its top.
-host::Image& AddCard(host::HostObject& root, const std::string& name, Vec2 size) {
-    host::Image& dim = host::UiFactory::CreateImage(root, name, host::Color{0, 0, 0, 0.45f});
-    dim.Rect().Stretch();
-    host::Image& card = host::UiFactory::CreateImage(dim.Object(), "Card", Palette::Paper);
-    card.Rect().Anchor({0.5f, 0.5f}, {0, 0}, size);
-    card.Object().AddComponent<host::FlowFromTop>();  // lengthens as its controls grow to touch size
-    dim.Object().SetActive(false);
-    return card;
-}
-
+// A card's children are placed by `top`, their distance below its top.
 host::Text& AddText(host::Image& card, const std::string& name, const std::string& text, float size, float top,
                     float height) {
     host::Text& label = SceneArt::AddLabel(card.Object(), name, text, size, {0.5f, 1}, {0, -top},
@@ -76,7 +66,7 @@ void AddClose(host::Image& card, float top, float x) {
 }  // namespace
 
 host::HostObject& TitlePanels::AddNewChildForm(host::HostObject& root, TitleScreen& title) {
-    host::Image& card = AddCard(root, "CreateUser", {900, 660});
+    host::Image& card = SceneArt::AddDimmedCard(root, "CreateUser", {900, 660});
     AddText(card, "Heading", "<b>A new child</b>", 56, 40, 80);
     AddText(card, "NameLabel", "First name (letters and digits)", 34, 140, 50).alignment = host::TextAnchor::MiddleLeft;
     host::InputField& name = Place(host::UiFactory::CreateInputField(card.Object(), "Name", "Name"), 195, {780, 90});
@@ -112,8 +102,8 @@ host::HostObject& TitlePanels::AddNewChildForm(host::HostObject& root, TitleScre
     return *card.Object().Parent();
 }
 
-host::HostObject& TitlePanels::AddPrivacyPolicy(host::HostObject& root) {
-    host::Image& card = AddCard(root, "PrivacyPolicy", {1300, 720});
+host::HostObject& TitlePanels::AddPrivacyPolicy(host::HostObject& root, TitleScreen& title) {
+    host::Image& card = SceneArt::AddDimmedCard(root, "PrivacyPolicy", {1300, 720});
     AddText(card, "Heading", "<b>For grown-ups: what Zibbo Phonics keeps</b>", 52, 40, 80);
     host::Text& text = AddText(
         card, "Text",
@@ -125,6 +115,9 @@ host::HostObject& TitlePanels::AddPrivacyPolicy(host::HostObject& root) {
         34, 140, 420);
     text.wrap = true;
     text.alignment = host::TextAnchor::UpperLeft;
-    AddClose(card, 590, 0);
+    AddClose(card, 590, -170);
+    AddButton(card, "Progress", "Progress", Palette::Action, Palette::OnAction, 590, 170).onClick.Subscribe([&title] {
+        title.LoadScene(ProgressScene::Name);
+    });
     return *card.Object().Parent();
 }

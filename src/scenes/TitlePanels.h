@@ -5,10 +5,11 @@ class HostObject;
 }
 class TitleScreen;
 
-// The title's panels over a dimmed screen: the parents' new-child form and the page on what the
-// app keeps. Each is hidden until opened and has its own Close.
+// The title's panels over a dimmed screen: the parents' new-child form and the grown-ups' page on
+// what the app keeps, with the way to the child's progress. Each is hidden until opened and has its
+// own Close.
 class TitlePanels {
   public:
     static host::HostObject& AddNewChildForm(host::HostObject& root, TitleScreen& title);
-    static host::HostObject& AddPrivacyPolicy(host::HostObject& root);
+    static host::HostObject& AddPrivacyPolicy(host::HostObject& root, TitleScreen& title);
 };

@@ -140,7 +140,7 @@ void TitleScene::Build() {
     AddGrownUps(root, title);
     // The panels above everything else of the scene, the gate above them.
     AddProfileList(column, title, TitlePanels::AddNewChildForm(root, title));
-    title.privacyPolicyPanel = &TitlePanels::AddPrivacyPolicy(root);
+    title.privacyPolicyPanel = &TitlePanels::AddPrivacyPolicy(root, title);
     title.ageGatePanel = ParentGatePanel::Create().panelObj;
     // Where a child rests between lessons: a break for the rating prompt or an advert.
     root.AddComponent<PromotionBreak>().waitForStartDelay = true;
