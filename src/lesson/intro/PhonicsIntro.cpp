@@ -14,6 +14,7 @@
 #include "host/util/Random.h"
 #include "lesson/PhonicLabel.h"
 #include "lesson/intro/LoadingPicture.h"
+#include "lesson/progress/TurnRecorder.h"
 #include "ui/SceneLoader.h"
 
 namespace {
@@ -131,6 +132,7 @@ void PhonicsIntro::MoveOn() {
         return;
     }
     const SetId before = user->completedSets;
+    TurnRecorder::SetCompleted(*user, user->CurrentSet());
     user->CompleteSet();
     UserManager::Save();
     const bool lastOne = before != SetId::All && user->completedSets == SetId::All;

@@ -6,6 +6,7 @@
 #include "assessment/KYCommunicationsManager.h"
 #include "host/core/Log.h"
 #include "lesson/phonics/PhonicsScene.h"
+#include "lesson/progress/TurnRecorder.h"
 
 using KrelbyLabs::KYCommunicationsManager;
 using KrelbyLabs::SubmissionResult;
@@ -34,6 +35,7 @@ void LateScores::Store(const SubmissionResult& result) {
     using Feedback = PhonicsScene::Feedback;
     const Feedback feedback =
         PhonicsScene::FeedbackOf(result, PhonicsScene::DefaultPassScore, PhonicsScene::DefaultHiScore);
+    TurnRecorder::Answered(result, feedback);
     if (feedback != Feedback::Good && feedback != Feedback::Pass) return;
     const auto child = UserManager::FindUser(result.userName);
     if (!child) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "accounts/UserManager.h"
+#include "accounts/history/ServiceResultMerge.h"
 #include "assessment/AskPermission.h"
 #include "assessment/CheckPermission.h"
 #include "assessment/ConnectionMonitor.h"
@@ -35,6 +36,7 @@
 #include "lesson/intro/PhonicsIntro.h"
 #include "lesson/phonics/LateScores.h"
 #include "lesson/phonics/SynthesisedWord.h"
+#include "lesson/progress/TurnRecorder.h"
 #include "lesson/voice/VOManager.h"
 #include "lesson/voice/ZibboAnimationManager.h"
 #include "lesson/widgets/OpenURL.h"
@@ -508,7 +510,9 @@ host::Routine PhonicsScene::_SaveWordPicture() {
 
 void PhonicsScene::OnUploadFileSaved(std::string path) {
     const auto user = UserManager::CurrentUser();
+    const ScoredTurn turn = TurnRecorder::Begin(currentPhonic.name, ItemName(), !secondAttempt, path);
     KrelbyLabs::QueueEntry entry;
+    entry.metadata = ServiceResultMerge::MetadataOf(turn);
     entry.path = std::move(path);
     entry.type = isPhonic ? KrelbyLabs::SampleType::Phonic : KrelbyLabs::SampleType::Sentence;
     entry.subjects = {ItemName()};
@@ -518,6 +522,7 @@ void PhonicsScene::OnUploadFileSaved(std::string path) {
     uploadListener = KYCommunicationsManager::OnUploadComplete.Listen(
         [this](SubmissionResult result) { OnUploadComplete(std::move(result)); });
     awaitedUpload = KYCommunicationsManager::AddToQueue(std::move(entry));
+    TurnRecorder::Queued(*user, turn, awaitedUpload);
     host::Analytics::Send("AudioSubmitted");
 }
 
@@ -543,6 +548,7 @@ PhonicsScene::Feedback PhonicsScene::FeedbackFor(const SubmissionResult& result)
 
 host::Routine PhonicsScene::_Result(SubmissionResult result) {
     const Feedback feedback = FeedbackFor(result);
+    TurnRecorder::Answered(result, feedback);
     ColourItemLabel(feedback);
     if (feedback == Feedback::Unscored) {
         co_await Line(ScoreLaterLine);
