@@ -15,6 +15,7 @@
 #include "AccountsTest.h"
 #include "accounts/history/HistoryJournal.h"
 #include "host/core/Log.h"
+#include "host/util/DurableWriter.h"
 
 extern char** environ;
 
@@ -44,13 +45,13 @@ class HistoryJournalTest : public AccountsTest {};
 TEST_F(HistoryJournalTest, EveryKindOfRecordReadsBackAsWritten) {
     const User mia = Child("Mia");
     const std::string longWord(70, 'o');
-    ASSERT_TRUE(HistoryJournal::Append(mia, Turn(100, "a1", 83)));
-    ASSERT_TRUE(HistoryJournal::Append(mia, {TurnRecord::Value{ScoredTurn{At(160), "ch", "chip\tin\nbits", std::nullopt,
+    HistoryJournal::Append(mia, Turn(100, "a1", 83));
+    HistoryJournal::Append(mia, {TurnRecord::Value{ScoredTurn{At(160), "ch", "chip\tin\nbits", std::nullopt,
                                                                            false, "b2", false, 41}},
                                              TurnRecord::Value{ScoredTurn{At(130), "ee", longWord + "é", 12, true, "c3",
                                                                           true, 0}},
                                              TurnRecord::Value{SetCompletion{At(170), SetId::goulfb}},
-                                             TurnRecord::Value{ServiceMark{At(180)}}}));
+                                             TurnRecord::Value{ServiceMark{At(180)}}});
     const ChildHistory read = HistoryJournal::Read(mia);
     ASSERT_EQ(read.Turns().size(), 3u);
     EXPECT_EQ(read.Unreadable(), 0u);
@@ -82,13 +83,13 @@ TEST_F(HistoryJournalTest, EveryKindOfRecordReadsBackAsWritten) {
 // told twice, or a score for a turn the journal lacks changes nothing.
 TEST_F(HistoryJournalTest, ATurnAndItsScoreCountOnce) {
     const User mia = Child("Mia");
-    ASSERT_TRUE(HistoryJournal::Append(mia, {TurnRecord::Value{Turn(100, "waits", std::nullopt, 7)},
+    HistoryJournal::Append(mia, {TurnRecord::Value{Turn(100, "waits", std::nullopt, 7)},
                                              TurnRecord::Value{Turn(110, "scored", 90)},
                                              TurnRecord::Value{LateScore{At(200), "waits", 55}},
                                              TurnRecord::Value{LateScore{At(210), "waits", 20}},
                                              TurnRecord::Value{LateScore{At(220), "scored", 10}},
                                              TurnRecord::Value{Turn(230, "scored", 5)},
-                                             TurnRecord::Value{LateScore{At(240), "unknown", 30}}}));
+                                             TurnRecord::Value{LateScore{At(240), "unknown", 30}}});
     const ChildHistory read = HistoryJournal::Read(mia);
     ASSERT_EQ(read.Turns().size(), 2u);
     EXPECT_EQ(read.Turns()[0].score, 55);
@@ -98,15 +99,16 @@ TEST_F(HistoryJournalTest, ATurnAndItsScoreCountOnce) {
 
 TEST_F(HistoryJournalTest, TornDamagedAndForeignLinesAreLeftOutAndTheRestIsRead) {
     const User mia = Child("Mia");
-    ASSERT_TRUE(HistoryJournal::Append(mia, Turn(100, "one", 60)));
+    HistoryJournal::Append(mia, Turn(100, "one", 60));
     std::string good = TurnRecord::Encode(Turn(110, "two", 70));
     std::string flipped = good;
+    host::DurableWriter::Flush();
     flipped[flipped.find("70")] = '9';  // a changed byte no longer matches the line's checksum
     {
         std::ofstream journal(HistoryJournal::FileOf(mia), std::ios::app);
         journal << flipped << "not a record at all\n" << "X\t1\tabcdef01\n" << good << good.substr(0, 20);
     }
-    ASSERT_TRUE(HistoryJournal::Append(mia, Turn(120, "three", 80)));
+    HistoryJournal::Append(mia, Turn(120, "three", 80));
     host::LogCapture log;
     const ChildHistory read = HistoryJournal::Read(mia);
     std::vector<std::string> keys;
@@ -127,22 +129,26 @@ TEST_F(HistoryJournalTest, AChildWithoutAJournalHasAnEmptyHistory) {
 // turns and every set completion kept, and goes on growing from there.
 TEST_F(HistoryJournalTest, AFullJournalIsFoldedKeepingTheSetsAndTheNewestTurns) {
     const User mia = Child("Mia");
-    ASSERT_TRUE(HistoryJournal::Append(mia, SetCompletion{At(50), SetId::satipn}));
+    HistoryJournal::Append(mia, SetCompletion{At(50), SetId::satipn});
     const size_t perBatch = 2000;
     long long time = 100;
     std::uintmax_t grown = 0;
-    for (std::uintmax_t size = 0; size >= grown; size = std::filesystem::file_size(HistoryJournal::FileOf(mia))) {
-        grown = size;
+    const auto size = [&mia] {
+        host::DurableWriter::Flush();
+        return std::filesystem::file_size(HistoryJournal::FileOf(mia));
+    };
+    for (std::uintmax_t now = 0; now >= grown; now = size()) {
+        grown = now;
         ASSERT_LE(grown, HistoryJournal::MaxBytes + 200 * perBatch);
         std::vector<TurnRecord::Value> batch;
         for (size_t i = 0; i < perBatch; ++i, ++time) {
             batch.emplace_back(Turn(time, "k" + std::to_string(time), std::nullopt, 1));
             batch.emplace_back(LateScore{At(time), "k" + std::to_string(time), static_cast<int>(time % 101)});
         }
-        ASSERT_TRUE(HistoryJournal::Append(mia, batch));
+        HistoryJournal::Append(mia, batch);
     }
     EXPECT_GT(grown, HistoryJournal::MaxBytes / 2) << "folded only once it was full";
-    const auto folded = std::filesystem::file_size(HistoryJournal::FileOf(mia));
+    const auto folded = size();
     EXPECT_LE(folded, HistoryJournal::MaxBytes / 2);
     const ChildHistory read = HistoryJournal::Read(mia);
     EXPECT_EQ(read.Unreadable(), 0u);
@@ -151,7 +157,7 @@ TEST_F(HistoryJournalTest, AFullJournalIsFoldedKeepingTheSetsAndTheNewestTurns) 
     EXPECT_EQ(read.Turns().back().time, At(time - 1)) << "the newest turn is kept";
     EXPECT_EQ(read.Turns().back().score, (time - 1) % 101) << "with its late score folded in";
     EXPECT_GT(read.Turns().front().time, At(100)) << "the oldest turns are left out";
-    ASSERT_TRUE(HistoryJournal::Append(mia, Turn(time, "after", 77)));
+    HistoryJournal::Append(mia, Turn(time, "after", 77));
     EXPECT_EQ(HistoryJournal::Read(mia).Turns().back().key, "after");
 }
 
@@ -159,9 +165,10 @@ TEST_F(HistoryJournalTest, DeletingAChildDeletesItsHistoryAndNoOtherChilds) {
     UserManager::AddUser("Anna", "a");
     UserManager::AddUser("Ben", "b");
     const auto anna = UserManager::FindUser("Anna"), ben = UserManager::FindUser("Ben");
-    ASSERT_TRUE(HistoryJournal::Append(*anna, Turn(100, "anna's", 60)));
-    ASSERT_TRUE(HistoryJournal::Append(*ben, Turn(100, "ben's", 60)));
+    HistoryJournal::Append(*anna, Turn(100, "anna's", 60));
+    HistoryJournal::Append(*ben, Turn(100, "ben's", 60));
     UserManager::DeleteUser("Anna");
+    host::DurableWriter::Flush();
     EXPECT_FALSE(std::filesystem::exists(HistoryJournal::FileOf(*anna)));
     EXPECT_EQ(HistoryJournal::Read(*ben).Turns().size(), 1u);
 }
@@ -175,7 +182,8 @@ TEST(HistoryKillChild, RecordTurnsUntilKilled) {
     const User mia = Child("Mia");
     long long next = static_cast<long long>(HistoryJournal::Read(mia).Turns().size()) + 1;
     for (;; ++next) {
-        if (!HistoryJournal::Append(mia, Turn(1000 + next, std::to_string(next), static_cast<int>(next % 101)))) return;
+        HistoryJournal::Append(mia, Turn(1000 + next, std::to_string(next), static_cast<int>(next % 101)));
+        host::DurableWriter::Flush();
         const std::string written = std::to_string(next) + "\n";
         if (::write(STDOUT_FILENO, written.data(), written.size()) < 0) return;
     }

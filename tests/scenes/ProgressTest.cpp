@@ -19,6 +19,7 @@
 #include "host/ui/Picture.h"
 #include "host/ui/UiDriver.h"
 #include "host/ui/UiSystem.h"
+#include "host/util/DurableWriter.h"
 #include "lesson/listen/ListenBack.h"
 #include "lesson/progress/PhonicCell.h"
 #include "lesson/progress/ProgressPage.h"
@@ -57,7 +58,7 @@ class ProgressScreen : public SceneTest {
   protected:
     ~ProgressScreen() override { KrelbyLabs::KYSettings::ResetToDefaults(); }
     void Write(const std::vector<TurnRecord::Value>& records, const std::string& child = "Mia") {
-        ASSERT_TRUE(HistoryJournal::Append(*UserManager::FindUser(child), records));
+        HistoryJournal::Append(*UserManager::FindUser(child), records);
     }
     void Open() {
         Load("Progress");
@@ -253,6 +254,7 @@ TEST_F(ProgressScreen, ListenPlaysThePhonicsRecordingAndMarksAMissingOne) {
     const std::filesystem::path folder = host::Paths::DataDir() / user->FolderName();
     auto clip = host::AudioClip::FromSamples("sun_s", std::vector<float>(8000, 0.25f), 1, 16000);
     KrelbyLabs::KYFileManager::SaveFile(clip, user->FolderName(), "sun_s", false, 0, 0);
+    host::DurableWriter::Flush();
     user->audioLocations["s" + std::string(ListenBack::WordClipSuffix)] = host::Paths::AddressOf(folder / "sun_s.wav");
     user->audioLocations["a" + std::string(ListenBack::WordClipSuffix)] = host::Paths::AddressOf(folder / "gone.wav");
     const std::filesystem::path outside = dir.Path() + "/outside.wav";

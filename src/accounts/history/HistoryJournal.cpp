@@ -4,23 +4,28 @@
 
 #include "accounts/User.h"
 #include "host/core/Log.h"
+#include "host/util/DurableWriter.h"
 #include "host/util/Paths.h"
 
-bool HistoryJournal::Append(const User& child, const TurnRecord::Value& record) {
-    return Append(child, std::vector<TurnRecord::Value>{record});
+void HistoryJournal::Append(const User& child, const TurnRecord::Value& record) {
+    Append(child, std::vector<TurnRecord::Value>{record});
 }
 
-bool HistoryJournal::Append(const User& child, const std::vector<TurnRecord::Value>& records) {
-    if (records.empty()) return true;
+void HistoryJournal::Append(const User& child, const std::vector<TurnRecord::Value>& records) {
+    if (records.empty()) return;
     std::string lines;
     for (const auto& record : records) lines += TurnRecord::Encode(record);
-    const auto file = FileOf(child);
+    host::DurableWriter::Enqueue([file = FileOf(child), lines = std::move(lines)] { return Write(file, lines); });
+}
+
+bool HistoryJournal::Write(const std::filesystem::path& file, const std::string& lines) {
     if (!host::Paths::AppendLines(file, lines)) return false;
     CompactIfFull(file);
     return true;
 }
 
 ChildHistory HistoryJournal::Read(const User& child) {
+    host::DurableWriter::Flush();
     std::string text;
     if (!host::Paths::ReadFile(FileOf(child), text)) return {};
     ChildHistory history = Parse(text);
@@ -59,9 +64,12 @@ void HistoryJournal::CompactIfFull(const std::filesystem::path& file) {
 }
 
 void HistoryJournal::Delete(const User& child) {
-    std::error_code error;
-    std::filesystem::remove(FileOf(child), error);
-    if (error) host::Log::Error("History: a child's journal could not be deleted: " + error.message());
+    host::DurableWriter::Enqueue([file = FileOf(child)] {
+        std::error_code error;
+        std::filesystem::remove(file, error);
+        if (error) host::Log::Error("History: a child's journal could not be deleted: " + error.message());
+        return !error;
+    });
 }
 
 std::filesystem::path HistoryJournal::FileOf(const User& child) {

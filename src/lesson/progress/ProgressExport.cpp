@@ -1,6 +1,9 @@
 #include "lesson/progress/ProgressExport.h"
 
+#include <memory>
+
 #include "accounts/User.h"
+#include "host/util/DurableWriter.h"
 #include "host/util/Paths.h"
 
 std::string ProgressExport::Csv(const ChildHistory& history) {
@@ -37,11 +40,20 @@ std::string ProgressExport::CheckFolder(const std::filesystem::path& folder) {
     return "";
 }
 
-std::string ProgressExport::WriteCsv(const std::filesystem::path& folder, const std::string& baseName,
-                                     const ChildHistory& history) {
-    if (std::string problem = CheckFolder(folder); !problem.empty()) return problem;
-    if (!host::Paths::WriteFileAtomic(folder / (baseName + ".csv"), Csv(history))) {
-        return "Error: the file could not be written in " + folder.string();
-    }
-    return "";
+host::RoutineOf<bool> ProgressExport::Write(std::filesystem::path file, std::string bytes) {
+    // Shared with the answer, which may come after this routine was stopped.
+    struct Outcome {
+        bool answered = false;
+        bool written = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    host::DurableWriter::Enqueue(
+        [file = std::move(file), bytes = std::move(bytes)] { return host::Paths::WriteFileAtomic(file, bytes); },
+        [outcome](bool done) { *outcome = {true, done}; });
+    // The wait holds a plain pointer: with GCC 12 a co_await's temporary holding a copy of the shared
+    // pointer was destroyed once too often (a crash at the routine's end); this frame's own copy
+    // keeps the outcome alive.
+    const Outcome* seen = outcome.get();
+    co_await host::WaitUntil{[seen] { return seen->answered; }};
+    co_return outcome->written;
 }

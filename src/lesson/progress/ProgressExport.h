@@ -4,6 +4,7 @@
 #include <string>
 
 #include "accounts/history/ChildHistory.h"
+#include "host/core/Routine.h"
 
 class User;
 
@@ -17,11 +18,11 @@ class ProgressExport {
     static std::string Csv(const ChildHistory& history);
     // "<child> progress <yyyy-mm-dd hhmm>", safe as a file name.
     static std::string BaseName(const User& child);
-    // Writes the CSV whole or not at all; "" when written, else the message for the grown-up.
-    static std::string WriteCsv(const std::filesystem::path& folder, const std::string& baseName,
-                                const ChildHistory& history);
     // The folder typed, checked: "" when it is a folder to write in, else the message for the grown-up.
     static std::string CheckFolder(const std::filesystem::path& folder);
+    // Writes `bytes` whole or not at all on the durable writer, so the frame goes on meanwhile;
+    // runs inline in the caller's routine and ends with whether the file was written.
+    static host::RoutineOf<bool> Write(std::filesystem::path file, std::string bytes);
 
   private:
     static std::string Field(const std::string& text);

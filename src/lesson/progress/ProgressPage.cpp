@@ -297,8 +297,12 @@ void ProgressPage::Save() {
 host::Routine ProgressPage::_Save() {
     const std::filesystem::path folder = folderField ? folderField->GetText() : "";
     const std::string name = ProgressExport::BaseName(*child);
-    if (std::string problem = ProgressExport::WriteCsv(folder, name, history); !problem.empty()) {
-        if (saveMessage) saveMessage->text = problem;
+    std::string problem = ProgressExport::CheckFolder(folder);
+    if (problem.empty() && !co_await ProgressExport::Write(folder / (name + ".csv"), ProgressExport::Csv(history))) {
+        problem = "Error: the file could not be written in " + folder.string();
+    }
+    if (!problem.empty()) {
+        ShowSaved(problem, false);
         co_return;
     }
     // The page is pictured as it is shown, without the panel over it.
@@ -311,11 +315,17 @@ host::Routine ProgressPage::_Save() {
         return !host::ScreenCapture::Busy() || host::GameClock::RealTimeSinceStartup() - started > kLongestCapture;
     }};
     std::error_code error;
-    const bool pictured = std::filesystem::is_regular_file(picture, error);
+    if (std::filesystem::is_regular_file(picture, error)) {
+        ShowSaved("Saved " + name + ".csv and .png in " + folder.string(), true);
+    } else {
+        ShowSaved("Error: the picture of the page could not be written in " + folder.string(), false);
+    }
+}
+
+void ProgressPage::ShowSaved(const std::string& message, bool saved) {
     if (saveMessage) {
-        saveMessage->text = pictured ? "Saved " + name + ".csv and .png in " + folder.string()
-                                     : "Error: the picture of the page could not be written in " + folder.string();
-        saveMessage->color = pictured ? Palette::Pass : Palette::Error;
+        saveMessage->text = message;
+        saveMessage->color = saved ? Palette::Pass : Palette::Error;
     }
     if (savePanel) savePanel->SetActive(true);
 }

@@ -94,6 +94,7 @@ class ProgressPage : public host::Behaviour {
     host::Routine _Sync();
     host::Routine _Listen(int cell);
     host::Routine _Save();
+    void ShowSaved(const std::string& message, bool saved);
     void StopListening();
     std::vector<std::string> RecordingsOf(const std::string& phonic) const;
     // The seven sets as the catalogue holds them, each with its phonics' names.

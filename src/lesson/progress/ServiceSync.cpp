@@ -28,7 +28,7 @@ host::RoutineOf<ServiceSync::Answer> ServiceSync::Run(std::shared_ptr<User> chil
         until = oldest;
     }
     auto records = ServiceResultMerge::Records(history, results);
-    if (!HistoryJournal::Append(*child, records)) co_return Answer{Outcome::Failed, {}};
+    HistoryJournal::Append(*child, records);
     co_return Answer{Outcome::Merged, std::move(records)};
 }
 

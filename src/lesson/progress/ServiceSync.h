@@ -18,7 +18,7 @@ class ServiceSync {
     enum class Outcome { Merged, NoAccount, Failed };
     struct Answer {
         Outcome outcome = Outcome::Failed;
-        std::vector<TurnRecord::Value> added;  // written to the journal, for the history shown
+        std::vector<TurnRecord::Value> added;  // asked of the journal, for the history shown
     };
 
     static constexpr int PageSize = 100;
