@@ -82,6 +82,12 @@ void AddHeader(host::HostObject& sheet, ProgressPage& page) {
     child.captionText->fontSize = 40;
     child.captionText->color = Palette::Ink;
     child.onValueChanged.Subscribe([&page](int index) { page.ShowChild(index); });
+    // An arrow pointing down says the name opens a list of the children.
+    host::Image& opens = SceneArt::AddPicture(child.Object(), "Opens", "arrow");
+    opens.Rect().Anchor({1, 0.5f}, {-20, 0}, {40, 40});
+    opens.Rect().pivot = {1, 0.5f};
+    opens.Rect().rotation = -90;
+    opens.color = Palette::Ink;
     page.childChoice = &child;
     const std::array<const char*, 3> names = {"PhonicsTab", "OverTimeTab", "PractiseTab"};
     const std::array<const char*, 3> words = {"Phonics", "Over time", "Practise these"};
@@ -120,7 +126,7 @@ void AddListen(host::HostObject& cell, PhonicCell& shown, ProgressPage& page, in
 PhonicCell& AddCell(host::HostObject& column, int row, ProgressPage& page, int index) {
     host::Image& face = host::UiFactory::CreateImage(column, "Phonic" + std::to_string(row), Palette::Field);
     face.raycastTarget = false;
-    face.Rect().Anchor({0, 1}, {0, -70 - static_cast<float>(row) * (kCell.y + 8)}, kCell);
+    face.Rect().Anchor({0, 1}, {0, -74 - static_cast<float>(row) * (kCell.y + 8)}, kCell);
     auto& cell = face.Object().AddComponent<PhonicCell>();
     cell.background = &face;
     AddMarks(face.Object(), cell.marks, {12, -12}, 38);
@@ -149,8 +155,8 @@ void AddPhonicsTab(host::HostObject& body, ProgressPage& page) {
     for (int k = 0; k < kSets; ++k) {
         host::HostObject& column = host::UiFactory::CreateEmpty(tab, "Set" + std::to_string(k + 1));
         column.GetComponent<host::RectTransform>()->Anchor(
-            {0, 1}, {static_cast<float>(k) * (kCell.x + kColumnGap), 0}, {kCell.x, 70 + 6 * (kCell.y + 8)});
-        host::Text& heading = AddText(column, "Heading", "", 24, {4, 0}, {kCell.x, 64});
+            {0, 1}, {static_cast<float>(k) * (kCell.x + kColumnGap), 0}, {kCell.x, 74 + 6 * (kCell.y + 8)});
+        host::Text& heading = AddText(column, "Heading", "", 23, {4, 2}, {kCell.x, 66});
         heading.alignment = host::TextAnchor::UpperLeft;
         page.setHeadings.push_back(&heading);
         for (int row = 0; row < kPhonicsInSet; ++row) {

@@ -56,6 +56,15 @@ class ScriptRunTest : public ::testing::Test {
         fs::copy_file(fs::path(ZIBBO_SOURCE_DIR) / "tools/screens" / name, root / "tools/screens" / name);
         return root / "tools/screens" / name;
     }
+    // The data folder tools/demo-family writes; "" (a failure) when it could not.
+    std::string DemoFamily() const {
+        const std::string family = dir.Path() + "/family";
+        const std::string demo =
+            std::string("python3 ") + ZIBBO_SOURCE_DIR + "/tools/demo-family " + ZIBBO_BUILD_DIR + " " + family;
+        const bool written = std::system(demo.c_str()) == 0;
+        EXPECT_TRUE(written) << demo;
+        return written ? family : "";
+    }
     static void ExpectPictures(const fs::path& script, const std::vector<std::string>& names, int width) {
         for (const auto& name : names) {
             auto picture = host::Picture::Load((script.parent_path() / "../../docs/screens" / (name + ".png")).string());
@@ -117,10 +126,8 @@ TEST_F(ScriptRunTest, ARunCanStartAtANamedScene) {
 // every screen it pictures.
 TEST_F(ScriptRunTest, TheFamilyScreensScriptDrawsEachOfItsScreens) {
     const fs::path script = CopyScreensScript("family.script");
-    const std::string family = dir.Path() + "/family";
-    const std::string demo =
-        std::string("python3 ") + ZIBBO_SOURCE_DIR + "/tools/demo-family " + ZIBBO_BUILD_DIR + " " + family;
-    ASSERT_EQ(std::system(demo.c_str()), 0) << demo;
+    const std::string family = DemoFamily();
+    ASSERT_FALSE(family.empty());
     std::string output;
     ASSERT_EQ(RunApp({"--headless", "--data", family, "--scene", "Listen", "--size", "960x540", "--script",
                       script.string()},
@@ -130,6 +137,21 @@ TEST_F(ScriptRunTest, TheFamilyScreensScriptDrawsEachOfItsScreens) {
     ExpectPictures(script, {"listen-gallery", "listen-set", "listen-playing", "title", "title-profiles", "gate",
                             "new-child", "new-child-refused"},
                    960);
+}
+
+// The progress page's script over the same family: the page reads Mia's seven weeks of play, finds
+// "ai" hardest and pictures each tab.
+TEST_F(ScriptRunTest, TheProgressScreensScriptDrawsEachTabOfThePage) {
+    const fs::path script = CopyScreensScript("progress.script");
+    const std::string family = DemoFamily();
+    ASSERT_FALSE(family.empty());
+    std::string output;
+    ASSERT_EQ(RunApp({"--headless", "--data", family, "--scene", "Progress", "--size", "1280x720", "--script",
+                      script.string()},
+                     &output),
+              0)
+        << output;
+    ExpectPictures(script, {"progress", "progress-chart", "progress-practise"}, 1280);
 }
 
 // The sign-in screens' scripts, run as their first lines say: they type into the real fields, check

@@ -95,7 +95,9 @@ TEST(ProgressSummaryTest, DaysAreToldAsAGrownUpWouldSayThem) {
     EXPECT_EQ(ProgressText::Day(today, today), "today");
     EXPECT_EQ(ProgressText::Day(today - days{1}, today), "yesterday");
     EXPECT_EQ(ProgressText::Day(local_days{2027y / January / 2}, today), "2 Jan");
-    EXPECT_EQ(ProgressText::Day(local_days{2026y / December / 28}, today), "28 Dec 2026");
+    EXPECT_EQ(ProgressText::Day(local_days{2026y / December / 28}, today), "28 Dec") << "last year, but lately";
+    EXPECT_EQ(ProgressText::Day(local_days{2026y / June / 30}, today), "30 Jun 2026");
+    EXPECT_EQ(ProgressText::Day(local_days{2027y / February / 1}, today), "1 Feb 2027") << "a clock set wrong";
 }
 
 }  // namespace

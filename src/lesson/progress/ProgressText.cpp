@@ -10,10 +10,11 @@ std::string ProgressText::Day(std::chrono::local_days day, std::chrono::local_da
     if (day == today) return "today";
     if (day == today - std::chrono::days{1}) return "yesterday";
     const std::chrono::year_month_day date{day};
-    const std::chrono::year_month_day now{today};
     std::string text = std::to_string(static_cast<unsigned>(date.day())) + " " +
                        months[static_cast<unsigned>(date.month()) - 1];
-    if (date.year() != now.year()) text += " " + std::to_string(static_cast<int>(date.year()));
+    // Within half a year the month tells which one is meant.
+    const bool recent = day <= today && today - day < std::chrono::days{183};
+    if (!recent) text += " " + std::to_string(static_cast<int>(date.year()));
     return text;
 }
 

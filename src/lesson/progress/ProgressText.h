@@ -7,7 +7,7 @@
 // How the progress page words its figures for a grown-up.
 class ProgressText {
   public:
-    // "today", "yesterday", "3 Mar", or "3 Mar 2025" in another year.
+    // "today", "yesterday", "3 Mar" within half a year before today, else "3 Mar 2025".
     static std::string Day(std::chrono::local_days day, std::chrono::local_days today);
     static std::string Day(std::chrono::sys_seconds time);
     // "72", or "–" when there is none.
