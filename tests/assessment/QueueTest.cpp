@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -410,6 +411,39 @@ TEST_F(QueueTest, TheQueueDropsItsOldestEntriesBeyondItsLimits) {
     EXPECT_EQ(queue[0].uploadId, ids[2]);
     host::DurableWriter::Flush();
     EXPECT_FALSE(std::filesystem::exists(LocalPath(clips[1])));
+}
+
+// The cap never drops the entry being sent, nor the child's newest recording: the oldest waiting
+// one goes, and with nothing else to drop the queue stays one over until the upload ends.
+TEST_F(QueueTest, TheCapSparesTheEntryInFlightAndTheNewestAndDropsTheOldestWaiting) {
+    std::atomic<bool> release = false;
+    comm_test::ScriptedServer server([&](const httplib::Request& request, httplib::Response& response) {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ScoreFirstCategory(request, response);
+    });
+    KrelbyLabs::KYSettings::SetApiURL(server.ApiUrl());
+    auto& got = CollectResults();
+    KYCommunicationsManager::SetLimits({1, 1024 * 1024 * 1024});
+    const auto ids = [] {
+        std::vector<int32_t> queued;
+        for (const auto& entry : KYCommunicationsManager::Instance().Queue()) queued.push_back(entry.uploadId);
+        return queued;
+    };
+    const int32_t sending = KYCommunicationsManager::AddToQueue(Entry(WriteClip("sending"), "sat"));
+    ASSERT_TRUE(host.RunUntilReal([&] { return server.Requests().size() == 1; }, 10));
+
+    const int32_t waiting = KYCommunicationsManager::AddToQueue(Entry(WriteClip("waiting"), "pin"));
+    EXPECT_EQ(ids(), (std::vector<int32_t>{sending, waiting})) << "neither the one in flight nor the newest";
+    const int32_t newest = KYCommunicationsManager::AddToQueue(Entry(WriteClip("newest"), "tap"));
+    EXPECT_EQ(ids(), (std::vector<int32_t>{sending, newest}));
+
+    release = true;
+    ASSERT_TRUE(RunUntilResults(3));
+    std::map<int32_t, SubmissionResult> answers;
+    for (const auto& result : got) answers[result.uploadId] = result;
+    EXPECT_EQ(answers[waiting].error, "The upload queue is full");
+    EXPECT_TRUE(answers[sending].success);
+    EXPECT_TRUE(answers[newest].success);
 }
 
 TEST_F(QueueTest, HugeAnswersAreShortenedInTheLog) {

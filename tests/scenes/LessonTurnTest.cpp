@@ -141,6 +141,30 @@ TEST_F(LessonTest, APressRecordsTheWordAfterTheBufferWrappedOrTheCaptureStopped)
     EXPECT_NEAR(Seconds(LoudPart(GalleryClip(1))), Seconds(LoudPart(word)), 0.05);
 }
 
+// A press early in the looping buffer, with the child already speaking: the half second before the
+// press lies at the buffer's end, before the wrap, and the clip takes it from there.
+TEST_F(LessonTest, APressJustAfterTheBufferWrapsKeepsTheHalfSecondBeforeIt) {
+    PhonicsScene& lesson = StartLesson();
+    lesson.promptTimeout = 100;  // no prompt restarts the microphone meanwhile
+    PressNext();
+    WaitUntilArmed();
+    using KrelbyLabs::KYRecorder;
+    const int rate = KrelbyLabs::KYSettings::SampleRate();
+    host.RunSeconds(KrelbyLabs::KYSettings::BufferSize());
+    ASSERT_TRUE(host.RunUntil([&] { return KYRecorder::CurrentSample() >= KYRecorder::BufferSize() - rate * 3 / 10; },
+                              20));
+    const std::string word = CurrentWordClip();
+    Mic().SpeakWav(word);  // 0.3 s before the wrap
+    ASSERT_TRUE(host.RunUntil(
+        [&] { return KYRecorder::CurrentSample() >= rate / 10 && KYRecorder::CurrentSample() < rate / 2; }, 5));
+    ASSERT_TRUE(host::UiDriver::Press(kRecord));  // 0.1 s after it
+    host.RunSeconds(1.5);
+    ASSERT_TRUE(host::UiDriver::Release(kRecord));
+    EXPECT_EQ(AwaitFeedback(), Outcome::MovedOn);
+    EXPECT_NEAR(Seconds(LoudPart(GalleryClip(0))), Seconds(LoudPart(word)), 0.05)
+        << "the whole word, its start before the wrap included";
+}
+
 // The answer the lesson takes is its own upload's, not the next one to arrive: here an earlier
 // entry (from a run before) is answered first, with a miss.
 TEST_F(LessonTest, TheTurnTakesTheAnswerToItsOwnUpload) {
