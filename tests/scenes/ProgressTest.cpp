@@ -19,6 +19,7 @@
 #include "host/ui/Picture.h"
 #include "host/ui/UiDriver.h"
 #include "host/ui/UiSystem.h"
+#include "host/util/Analytics.h"
 #include "host/util/DurableWriter.h"
 #include "lesson/listen/ListenBack.h"
 #include "lesson/progress/PhonicCell.h"
@@ -117,6 +118,8 @@ TEST_F(ProgressScreen, AChildMidWayShowsEachPhonicsScoresAndStateWithTheSetDoneA
     records.emplace_back(Turn("h", 41, earlier - 5, false));
     records.emplace_back(Turn("r", std::nullopt, earlier));
     Write(records);
+    std::vector<std::string> sent;
+    host::Analytics::SetSink([&sent](const std::string& name, const nlohmann::json&) { sent.push_back(name); });
     Open();
 
     const auto today = ProgressText::Today();
@@ -145,6 +148,10 @@ TEST_F(ProgressScreen, AChildMidWayShowsEachPhonicsScoresAndStateWithTheSetDoneA
     const std::string done = TextAt(kSheet + "Body/OverTime/SetsCompleted");
     EXPECT_NE(done.find("Set 1  s a t i p n"), std::string::npos) << done;
     EXPECT_NE(done.find("11 tries on 2 days"), std::string::npos) << done;
+    ASSERT_TRUE(UiDriver::Click(kSheet + "Close"));
+    ASSERT_TRUE(RunUntilScene("Title", 3));
+    host::Analytics::SetSink(nullptr);
+    EXPECT_EQ(sent, std::vector<std::string>{"TimeInScene"}) << "nothing of the history goes into analytics";
 }
 
 TEST_F(ProgressScreen, AChildWhoFinishedEverySetSeesThemAllPassedAndDone) {
@@ -347,6 +354,7 @@ TEST_F(ProgressWithService, TheServicesLaterScoresAndOtherTurnsAreMergedWithoutC
     Scored(waiting, 10);
     Scored(scored, 30);
     Scored(Turn("t", std::nullopt, Now() - 3600, false, "tap"), 88);
+    host::LogCapture log;
     for (int visit = 0; visit < 2; ++visit) {
         Open();
         EXPECT_EQ(TextAt(CellPath(1, 0) + "/Scores"), "Latest 66 · best 66") << visit;
@@ -358,6 +366,7 @@ TEST_F(ProgressWithService, TheServicesLaterScoresAndOtherTurnsAreMergedWithoutC
         EXPECT_EQ(stored.Turns().size(), 3u) << visit;
         Load("Title");
     }
+    EXPECT_FALSE(log.Contains(token)) << "the child's token is asked with, never logged";
 }
 
 TEST_F(ProgressWithService, AServiceThatCannotBeReachedLeavesTheDevicesTurnsShownAndSaysSo) {
