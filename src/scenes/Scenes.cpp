@@ -6,11 +6,11 @@
 #include "scenes/CongratulationsScene.h"
 #include "scenes/FunnyFacesScene.h"
 #include "scenes/FunnyNoisesScene.h"
-#include "scenes/LessonScene.h"
 #include "scenes/ListenScene.h"
 #include "scenes/TitleScene.h"
 #include "scenes/PhonicsIntroScene.h"
 #include "scenes/PhonicsOutroScene.h"
+#include "scenes/PhonicsSceneBuilder.h"
 #include "scenes/ProgressScene.h"
 #include "scenes/SplashScene.h"
 
@@ -31,7 +31,7 @@ void Scenes::Register() {
     Add(SplashScene::Name, SplashScene::Build);
     Add(TitleScene::Name, TitleScene::Build);
     Add(PhonicsIntroScene::Name, PhonicsIntroScene::Build);
-    Add(LessonScene::Name, LessonScene::Build);
+    Add(PhonicsSceneBuilder::Name, PhonicsSceneBuilder::Build);
     Add(FunnyFacesScene::Name, FunnyFacesScene::Build);
     Add(FunnyNoisesScene::Name, FunnyNoisesScene::Build);
     Add(PhonicsOutroScene::Name, PhonicsOutroScene::Build);

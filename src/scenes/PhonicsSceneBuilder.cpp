@@ -1,4 +1,4 @@
-#include "scenes/LessonScene.h"
+#include "scenes/PhonicsSceneBuilder.h"
 
 #include <string>
 
@@ -193,7 +193,7 @@ void AddBoard(host::HostObject& board, PhonicsScene& lesson) {
 
 }  // namespace
 
-void LessonScene::Build() {
+void PhonicsSceneBuilder::Build() {
     PersistentManagers::Ensure();
     host::HostObject& root = SceneArt::CreateCanvas("LessonCanvas");
     auto& lesson = root.AddComponent<PhonicsScene>();
