@@ -18,6 +18,8 @@
 #include "scenes/SplashScene.h"
 #include "scenes/TitleScene.h"
 #include "settings/AppIdentity.h"
+#include "accounts/SignInRequests.h"
+#include "support/LoopbackOnlyNetwork.h"
 #include "support/SpeechFixture.h"
 #include "ui/SceneLoader.h"
 
@@ -126,6 +128,23 @@ class JourneyTest : public LessonTest {
         }
     }
     static std::vector<KrelbyLabs::QueueEntry> Queue() { return KYCommunicationsManager::Instance().Queue(); }
+
+    // The services as the app starts its own: a family made there consents at once. Every address
+    // points at them and online means they answer, as in the app; nothing is forced.
+    void UseTheAppsOwnServices() {
+        zibbo::testsupport::LocalServices::Options options;
+        options.consentAtOnce = true;
+        services.emplace(options);
+        for (const auto& [key, address] : {std::pair{"assessmentUrl", services->AssessmentUrl()},
+                                           {"makerUrl", services->MakerUrl()},
+                                           {"wordContentUrl", services->BaseUrl() + "words/content"},
+                                           {"adsUrl", services->BaseUrl() + "ads/list"}}) {
+            host::BuildSettings::Set(key, address);
+        }
+        UseAssessmentService(services->AssessmentUrl());
+        host::Network::SetServiceHosts({services->BaseUrl()});
+        host::Network::SetForcedReachability(std::nullopt);
+    }
 };
 
 // A second child chosen on the title plays the set through; at listen back the rating prompt and
@@ -218,6 +237,50 @@ TEST_F(JourneyTest, ANewFamilySignsUpPlaysASetAndFindsItAllAfterARestart) {
 // goes on (the words wait to be scored, nothing holds the app), every recording is kept on disk, in
 // the profile and in the upload queue, across a restart too, and once they are back the queue
 // empties and the waiting words' scores reach the child's.
+// A family new to the app on a computer with no network at all, only loopback where the app's own
+// services answer: it signs up there (the account is ready at once, no e-mail), adds its child, plays
+// a set scored by the local scorer and listens back to it. Runs again in a network namespace of its
+// own (root only).
+TEST_F(JourneyTest, WithNoNetworkButLoopbackANewFamilySignsUpPlaysASetAndListensBack) {
+    using zibbo::testsupport::LoopbackOnlyNetwork;
+    if (!LoopbackOnlyNetwork::Inside()) {
+        if (!LoopbackOnlyNetwork::Available()) GTEST_SKIP() << "making a network namespace needs root";
+        std::string output;
+        EXPECT_EQ(LoopbackOnlyNetwork::RunCurrentTestInside(output), 0)
+            << output.substr(output.size() > 20000 ? output.size() - 20000 : 0);
+        return;
+    }
+    UseTheAppsOwnServices();
+    host::Prefs::DeleteAll();
+    host::Prefs::Save();
+    SplashScene::SetLayout(SplashScene::Layout::Panels);
+    Restart(SplashScene::Name);
+    ASSERT_TRUE(UserManager::Users().empty()) << "the data folder starts empty";
+    const std::string panel = "SplashCanvas/SignIn/AccountPanel", flow = "SplashCanvas/SignIn/";
+    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(panel + "/CreateAccountTab"); }, 30))
+        << "the first screen leaves the logo with no network";
+    Click(panel + "/CreateAccountTab");
+    Type(panel + "/EmailRow/EmailField", "offline.family@example.org");
+    Type(panel + "/PasswordRow/PasswordField", "Daisy-chain-42");
+    Type(panel + "/RepeatPasswordRow/RepeatPasswordField", "Daisy-chain-42");
+    Click(panel + "/Submit");
+    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(flow + "NewChildPanel"); }, 30));
+    EXPECT_TRUE(UiDriver::Expect(flow + "StatusText", SignInRequests::AccountReadyMessage));
+    Type(flow + "NewChildPanel/ChildNameRow/ChildNameField", "Sam");
+    Click(flow + "NewChildPanel/Age");
+    Click("SplashCanvas/AgeList/Viewport/Content/Option3");
+    Click(flow + "NewChildPanel/AddChild");
+
+    PlayFromTheTitle();
+    const auto set = PhonicsIntro::currentSet;
+    FinishSet();
+    PlayTheRewardAndOutro();
+    EXPECT_GT(UserManager::CurrentUser()->TotalScore(), 0) << "scored by the local scorer";
+    ListenBackTo(set->id);
+    ExpectEveryClipKept(set);
+    ASSERT_TRUE(host.RunUntilReal([] { return Queue().empty(); }, 60));
+}
+
 TEST_F(JourneyTest, WithTheServicesDownHalfwayTheSetGoesOnAndItsRecordingsWaitForThem) {
     Restart(TitleScene::Name);
     PlayFromTheTitle();

@@ -100,7 +100,14 @@ int LoopbackOnlyNetwork::RunCurrentTestInside(std::string& output) {
         if (n < 0 && errno != EINTR) break;
     }
     close(fds[0]);
-    return WaitFor(child);
+    const int status = WaitFor(child);
+    // A filter that matched nothing would pass with no test run.
+    const std::string ran = std::string("[       OK ] ") + test->test_suite_name() + "." + test->name();
+    if (status == 0 && output.find(ran) == std::string::npos) {
+        output += "\n(the test did not run in the network namespace)\n";
+        return -1;
+    }
+    return status;
 }
 
 }  // namespace zibbo::testsupport

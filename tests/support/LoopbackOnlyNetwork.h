@@ -17,7 +17,7 @@ class LoopbackOnlyNetwork {
     // Whether this process runs in one that RunCurrentTestInside made; a test then does its real work.
     static bool Inside();
     // Runs the current test again in a child process inside a new one and returns the child's exit
-    // status (-1 when it could not run), with everything it printed in `output`.
+    // status (-1 when it could not run, or ran no test), with everything it printed in `output`.
     static int RunCurrentTestInside(std::string& output);
 };
 
