@@ -56,6 +56,13 @@ std::vector<WordPtr> Preferred(std::vector<WordPtr> matching, const PhonicID& mu
     return matching;
 }
 
+// True when one of `besides` is a word of the same text: a list fetched again can bring back a word the
+// set being dealt already holds, and a set shows each word once.
+bool Taken(const WordPtr& word, const std::vector<WordPtr>& besides) {
+    return std::any_of(besides.begin(), besides.end(),
+                       [&](const WordPtr& other) { return other && other->Text() == word->Text(); });
+}
+
 const WordPtr& Pick(const std::vector<WordPtr>& words) {
     return words[static_cast<size_t>(host::Random::Range(0, static_cast<int>(words.size())))];
 }
@@ -212,19 +219,24 @@ host::Routine ContentManager::_GetWords(int count, PhonicRef coveredPhonics, std
     std::vector<WordPtr> list(static_cast<size_t>(std::max(count, 0)));
     for (size_t i = 0; i < list.size(); ++i) {
         PhonicID required = i < mustContain.size() ? mustContain[i] | 0 : PhonicID::None();
-        list[i] = co_await Deal(coveredPhonics | 0, required);
+        list[i] = co_await Deal(coveredPhonics | 0, required, list);
         OnNextWord.Invoke(list[i], request);
     }
     OnWordListLoaded.Invoke(list, request);
 }
 
-host::RoutineOf<WordPtr> ContentManager::Deal(PhonicID covered, PhonicID mustContain) {
-    auto matching = Matching(words, covered, mustContain);
+host::RoutineOf<WordPtr> ContentManager::Deal(PhonicID covered, PhonicID mustContain, std::vector<WordPtr> besides) {
+    const auto untaken = [&] {
+        auto matching = Matching(words, covered, mustContain);
+        std::erase_if(matching, [&](const WordPtr& word) { return Taken(word, besides); });
+        return matching;
+    };
+    auto matching = untaken();
     if (matching.empty()) {
         co_await _GetContent();
-        matching = Matching(words, covered, mustContain);
+        matching = untaken();
     }
-    if (matching.empty()) co_return DefaultWord(covered, mustContain);
+    if (matching.empty()) co_return DefaultWord(covered, mustContain, besides);
     WordPtr dealt = Pick(Preferred(std::move(matching), mustContain));
     std::erase(words, dealt);
     co_return dealt;
@@ -236,10 +248,7 @@ WordPtr ContentManager::DefaultWord(const PhonicID& covered, const PhonicID& mus
     std::string wanted = "phonics " + Describe(mustContain) + " within " + Describe(covered);
     auto matching = Matching(defaultWords, covered, mustContain);
     auto unused = matching;
-    std::erase_if(unused, [&](const WordPtr& word) {
-        return std::any_of(besides.begin(), besides.end(),
-                           [&](const WordPtr& other) { return other && other->Text() == word->Text(); });
-    });
+    std::erase_if(unused, [&](const WordPtr& word) { return Taken(word, besides); });
     if (!unused.empty()) matching = std::move(unused);
     if (matching.empty()) {
         host::Log::Error("Content manager: no word, not even a packaged one, contains " + wanted);

@@ -87,8 +87,9 @@ class ContentManager : public host::SingleInstance<ContentManager> {
                             WordRequest request);
     // Deals one word: from the pool, from a fresh list when the pool has none, else a copy of a
     // packaged word. Among the words that meet the request, short ones that spell the required phonic
-    // as its card shows it come first (CardSpelling), then the ones that spell it otherwise.
-    host::RoutineOf<WordPtr> Deal(PhonicID covered, PhonicID mustContain);
+    // as its card shows it come first (CardSpelling), then the ones that spell it otherwise. A word of
+    // the same text as one of `besides` (the list being dealt) is never dealt again.
+    host::RoutineOf<WordPtr> Deal(PhonicID covered, PhonicID mustContain, std::vector<WordPtr> besides = {});
     host::Routine _FetchImage(std::string id, std::string url);
 
     static constexpr int defaultWordsPerFrame = 4;

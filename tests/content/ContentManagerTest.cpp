@@ -305,6 +305,31 @@ TEST_F(ContentTest, OverlappingSetsDuringARefetchEachGetWordsOfTheirOwnPhonics) 
     EXPECT_EQ(ContentManager::OnWordListLoaded.Count(), 0u);
 }
 
+// "wing" holds both w and ng; once it is dealt for one of them, the list fetched again for the other
+// brings it back, and a set must not show it twice.
+TEST_F(ContentTest, ASetNeverHoldsOneWordTwiceWhenARefetchBringsItBack) {
+    ScriptedWords endpoint;
+    endpoint.Answer(200, WordsJson({{"wing", {"w", "i", "ng"}}, {"zzz", {"z"}}, {"vvv", {"v"}}, {"moon", {"m", "oo", "n"}},
+                                    {"food", {"f", "ooo", "d"}}},
+                                   endpoint.PictureBase()));
+    auto& manager = AddManager(endpoint.Url());
+    for (const auto& [text, labels] : std::vector<WordSpec>{{"ring", {"r", "i", "ng"}}, {"web", {"w", "e", "b"}}}) {
+        auto word = std::make_shared<Word>(text, text, "Pictures/Words/" + text + ".png", labels);
+        word->illustration = host::Picture::Create(2, 2);
+        manager.defaultWords.push_back(word);
+    }
+    ASSERT_TRUE(host.RunUntilReal([] { return ContentManager::contentFetched; }, 10));
+    auto set = manager.GetSet(SetId::zwngvooooo)->ShuffleSet();
+    set->LoadWords();
+    ASSERT_TRUE(host.RunUntilReal([&] { return set->WordsLoaded(); }, 10));
+    std::set<std::string> texts;
+    for (size_t i = 0; i < Set::Size; ++i) {
+        EXPECT_NE((set->words[i]->Phonics() & set->phonics[i]).Value(), 0) << set->words[i]->Text();
+        texts.insert(set->words[i]->Text());
+    }
+    EXPECT_EQ(texts.size(), Set::Size);
+}
+
 // Every dealt word uses only the phonics the child has been taught and contains the one asked for;
 // most candidates here contain the phonic but also use a later one.
 TEST_F(ContentTest, DealtWordsUseOnlyCoveredPhonicsAndContainTheRequiredOne) {
