@@ -309,7 +309,10 @@ TEST_F(ContentTest, OverlappingSetsDuringARefetchEachGetWordsOfTheirOwnPhonics) 
 // brings it back, and a set must not show it twice.
 TEST_F(ContentTest, ASetNeverHoldsOneWordTwiceWhenARefetchBringsItBack) {
     ScriptedWords endpoint;
-    endpoint.Answer(200, WordsJson({{"wing", {"w", "i", "ng"}}, {"zzz", {"z"}}, {"vvv", {"v"}}, {"moon", {"m", "oo", "n"}},
+    endpoint.Answer(200, WordsJson({{"wing", {"w", "i", "ng"}},
+                                    {"zzz", {"z"}},
+                                    {"vvv", {"v"}},
+                                    {"moon", {"m", "oo", "n"}},
                                     {"food", {"f", "ooo", "d"}}},
                                    endpoint.PictureBase()));
     auto& manager = AddManager(endpoint.Url());
