@@ -14,6 +14,7 @@
 #include "scorer/CmuDictionary.h"
 #include "scorer/Competitors.h"
 #include "scorer/Confusions.h"
+#include "scorer/Frication.h"
 #include "scorer/LetterToSound.h"
 #include "scorer/PronunciationMatcher.h"
 #include "scorer/Resampler.h"
@@ -27,6 +28,9 @@ constexpr int kDecoderRate = 16000;
 constexpr int kMinSampleRate = 4000;
 constexpr int kMaxSampleRate = 192000;
 constexpr int kPassScore = 50;  // the lesson's line
+// A hiss heard without a voice must tilt at least this far to the high frequencies (see Frication) to be a
+// mouth's: "s", "sh", "f" and "th" reach +2 dB and more, pink noise about -2 dB, a rumble or a hum far less.
+constexpr double kHissTiltDb = 0.0;
 struct Lines {
     double half;
     double eighty;
@@ -118,6 +122,18 @@ bool IsVoiced(const std::string& phone) {
     return std::find(unvoiced.begin(), unvoiced.end(), phone) == unvoiced.end();
 }
 
+bool IsFricative(const std::string& phone) {
+    static const std::vector<std::string> fricatives = {"CH", "F", "S", "SH", "TH"};
+    return std::find(fricatives.begin(), fricatives.end(), phone) != fricatives.end();
+}
+
+// True when the text may be said as a hiss alone ("s", "sh", "f", "th"): then only its high frequencies tell
+// it from the room's noise.
+bool MayBeAHiss(const std::vector<Pronunciation>& alternatives) {
+    return std::any_of(alternatives.begin(), alternatives.end(),
+                       [](const Pronunciation& p) { return std::all_of(p.begin(), p.end(), IsFricative); });
+}
+
 // True when every way of saying the text needs the voice (a vowel or a voiced consonant): "s" and "sh" do
 // not, so they are not held to it.
 bool NeedsVoice(const std::vector<Pronunciation>& alternatives) {
@@ -183,6 +199,8 @@ struct PronunciationScorer::Impl {
         if (!span.speech) return Failed(std::move(result), FailureReason::NoSpeech);
         const bool voiced = Voicing::Heard(pcm, span.begin, span.end, kMinVoicedFrames);
         if (NeedsVoice(alternatives) && !voiced) return Failed(std::move(result), FailureReason::Noise);
+        if (!voiced && MayBeAHiss(alternatives) && Frication::Tilt(pcm, span.coreBegin, span.coreEnd) < kHissTiltDb)
+            return Failed(std::move(result), FailureReason::Noise);
 
         std::vector<int16_t> speech(pcm.begin() + static_cast<std::ptrdiff_t>(span.begin),
                                     pcm.begin() + static_cast<std::ptrdiff_t>(span.end));
