@@ -51,6 +51,14 @@ std::vector<int16_t> NoiseBurst() {
     return pcm;
 }
 
+// The same, through a low-pass: the room's rumble or a fan, not a mouth's hiss.
+std::vector<int16_t> RumbleBurst() {
+    std::vector<int16_t> pcm = NoiseBurst();
+    double low = 0;
+    for (int16_t& sample : pcm) sample = static_cast<int16_t>(low += 0.1 * (sample - low));
+    return pcm;
+}
+
 // What the lesson makes of a score: good at 80, a pass at 50, else a miss; nothing heard scores 0.
 enum class Verdict { Good, Pass, Miss, Nothing };
 
@@ -113,6 +121,7 @@ std::vector<Case> Cases() {
         {"quiet hiss", SpeechFixture::Noise(1.5, kRate, 0.02), "cat", Verdict::Nothing, "K", FailureReason::NoSpeech},
         {"hiss shaped like a word", NoiseBurst(), "cat", Verdict::Nothing, "K", FailureReason::Noise},
         {"silence for a phonic", SpeechFixture::Silence(1.0), "m", Verdict::Nothing, "M", FailureReason::NoSpeech},
+        {"rumble for a hiss", RumbleBurst(), "s", Verdict::Nothing, "S", FailureReason::Noise},
     };
 }
 
