@@ -84,6 +84,14 @@ std::string ToLayout(const std::string& text, bool& steps) {
     return "";
 }
 
+std::string ToRenderer(const std::string& text, std::string& out) {
+    if (text != "auto" && text != "gl" && text != "software") {
+        return "WAY is \"auto\", \"gl\" or \"software\", not " + AppOptions::Quoted(text);
+    }
+    out = text;
+    return "";
+}
+
 // "~" and "~user" at the start of a path, as a shell would expand them; config-file values and
 // "--data=~/x" never meet a shell.
 std::string ToPath(const std::string& text, std::string& out) {
@@ -165,6 +173,10 @@ const std::vector<OptionSpec>& Specs() {
          "how the first scene signs the family in: \"panel\" (one account panel, the default) or \"steps\" "
          "(one screen per step)",
          [](AppOptions& o, const std::string& v) { return ToLayout(v, o.signInSteps); }},
+        {"renderer", "WAY",
+         "how the window draws: \"software\" by the processor into the window, GL never loaded; \"gl\" through "
+         "GL; \"auto\" (the default) GL only where it runs on a graphics processor",
+         [](AppOptions& o, const std::string& v) { return ToRenderer(v, o.renderer); }},
         {"size", "WxH", "window or screenshot size in pixels (default 1280x720, at least 640x480)",
          [](AppOptions& o, const std::string& v) { return ToSize(v, o.width, o.height); }},
     };

@@ -32,6 +32,7 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool signInSteps = false;  // the first scene's sign-in as one screen per step, not one panel
+    std::string renderer = "auto";  // how the window draws: "auto", "gl" or "software"
     // A fault in the config file; with --help or --version the text is still shown and this beside it.
     std::string configError;
 

@@ -188,9 +188,11 @@ int RunHeadless(const AppOptions& options) {
 }
 
 host::SdlHost::Options WindowOptions(const AppOptions& options) {
+    using Kind = host::WindowTarget::Kind;
     host::SdlHost::Options window;
     window.width = options.width;
     window.height = options.height;
+    window.drawing = options.renderer == "gl" ? Kind::Gl : options.renderer == "software" ? Kind::Software : Kind::Automatic;
     return window;
 }
 

@@ -7,7 +7,8 @@ if(NOT ROOT)
   message(FATAL_ERROR "CheckOneDoor: pass -DROOT=<source tree>")
 endif()
 
-set(sdl_headers "^SDL[_.2/]")
+# The window system's own headers (SDL, X11) stay in the backend.
+set(sdl_headers "^SDL[_.2/]|^X11/")
 set(platform_headers "${sdl_headers}|^curl/|^sqlite3|^libsecret/|^glib|^gio/|^pcre2|^openssl/|^mpg123|^gst/")
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*")
 

@@ -7,12 +7,15 @@
 
 #include "host/audio/Audio.h"
 #include "host/backend/FontMetrics.h"
+#include "host/backend/FrameDrawer.h"
+#include "host/backend/FrameTimes.h"
 #include "host/backend/FramePacer.h"
 #include "host/backend/SdlAudioBackend.h"
 #include "host/backend/SdlClipboard.h"
 #include "host/backend/SdlRenderer.h"
 #include "host/backend/SdlSystemBrowser.h"
 #include "host/core/Log.h"
+#include "host/core/SceneManager.h"
 #include "host/net/WebRequest.h"
 #include "host/platform/AppFocus.h"
 #include "host/ui/Canvas.h"
@@ -109,13 +112,10 @@ SdlHost::SdlHost(const Options& opts) : options(opts) {
         return;
     }
     SDL_SetWindowMinimumSize(window, MinimumWidth, MinimumHeight);
-    sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdlRenderer) {
-        Log::Error(std::string("SDL host: cannot create a renderer: ") + SDL_GetError());
-        return;
-    }
-    renderer = std::make_unique<SdlRenderer>(sdlRenderer);
+    auto target = WindowTarget::Open(window, options.drawing);
+    if (!target) return;
+    drawer = std::make_unique<FrameDrawer>(std::move(target));
+    frameTimes = std::make_unique<FrameTimes>();
     SDL_StopTextInput();  // on until a text field takes focus
     Audio::SetBackend(std::make_unique<SdlAudioBackend>());
     SystemBrowser::Install(std::make_unique<SdlSystemBrowser>());
@@ -124,8 +124,14 @@ SdlHost::SdlHost(const Options& opts) : options(opts) {
     AddFrameHook([](double realDelta) { Audio::Advance(realDelta); });
     UpdateScreenSize();
     ReadDisplayDpi();
-    if (options.paced) pacer = std::make_unique<FramePacer>(options.frameRate > 0 ? options.frameRate : DisplayRate());
+    if (options.paced) pacer = std::make_unique<FramePacer>(FrameRate());
     lastCounter = SDL_GetPerformanceCounter();
+}
+
+double SdlHost::FrameRate() const {
+    if (options.frameRate > 0) return options.frameRate;
+    const double most = drawer->Target().MostFramesPerSecond();
+    return most > 0 ? std::min(most, DisplayRate()) : DisplayRate();
 }
 
 double SdlHost::DisplayRate() const {
@@ -135,17 +141,20 @@ double SdlHost::DisplayRate() const {
 }
 
 SdlHost::~SdlHost() {
+    if (frameTimes) Log::Info("SDL host: " + frameTimes->Summary() + "; " + std::to_string(FramesShown()) + " shown");
     Clipboard::Install(nullptr);
     Audio::Reset();
     SystemBrowser::Install(nullptr);
-    renderer.reset();
-    if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+    drawer.reset();
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlHost::Frame() {
     if (!IsValid()) return;
+    const unsigned long long start = SDL_GetPerformanceCounter();
+    const bool loading = loadedLastFrame || SceneManager::IsLoadPending();
+    loadedLastFrame = SceneManager::IsLoadPending();
     SDL_Event event;
     while (SDL_PollEvent(&event)) Dispatch(event);
     FlushMouseMotion();
@@ -157,16 +166,18 @@ void SdlHost::Frame() {
     lastCounter = now;
     Step(delta);
 
-    UiSystem::Draw(*renderer, options.background);
-    if (ScreenCapture::Pending()) ScreenCapture::Fulfil(renderer->ReadPixels());
-    SDL_RenderPresent(sdlRenderer);
+    drawer->Draw(options.background);
+    if (ScreenCapture::Pending()) ScreenCapture::Fulfil(drawer->Capture(options.background));
+    frameTimes->Add((SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency()),
+                    loading);
     if (pacer) pacer->EndFrame();
 }
 
+long SdlHost::FramesShown() const { return drawer ? drawer->FramesShown() : 0; }
+
 std::shared_ptr<Picture> SdlHost::Screenshot() {
     if (!IsValid()) return nullptr;
-    UiSystem::Draw(*renderer, options.background);
-    return renderer->ReadPixels();
+    return drawer->Capture(options.background);
 }
 
 bool SdlHost::IsFullscreen() const {
@@ -192,11 +203,12 @@ void SdlHost::KeepMinimumSize() {
 }
 
 void SdlHost::UpdateScreenSize() {
-    if (!renderer) return;
-    Canvas::SetScreenSize(renderer->Width(), renderer->Height());
+    if (!drawer) return;
+    const SdlRenderer& renderer = drawer->Target().Draw();
+    Canvas::SetScreenSize(renderer.Width(), renderer.Height());
     int points = 0, unused = 0;
     SDL_GetWindowSize(window, &points, &unused);
-    pixelsPerPoint = points > 0 ? static_cast<float>(renderer->Width()) / static_cast<float>(points) : 1;
+    pixelsPerPoint = points > 0 ? static_cast<float>(renderer.Width()) / static_cast<float>(points) : 1;
 }
 
 void SdlHost::ReadDisplayDpi() {
@@ -255,19 +267,37 @@ void SdlHost::DispatchKey(const SDL_Event& event) {
     if (command) InputRouter::KeyUp(key);
 }
 
+void SdlHost::DispatchWindow(uint8_t change) {
+    switch (change) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            KeepMinimumSize();
+            drawer->Resized();
+            UpdateScreenSize();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            drawer->Exposed();
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            ReadDisplayDpi();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            AppFocus::OnFocusChanged.Invoke(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            AppFocus::OnFocusChanged.Invoke(false);
+            break;
+        default:
+            break;
+    }
+}
+
 void SdlHost::Dispatch(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             RequestQuit();
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                KeepMinimumSize();
-                UpdateScreenSize();
-            }
-            if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadDisplayDpi();
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppFocus::OnFocusChanged.Invoke(true);
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) AppFocus::OnFocusChanged.Invoke(false);
+            DispatchWindow(event.window.event);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

@@ -184,17 +184,26 @@ void SdlRenderer::DrawPiece(const Cached& entry, const SDL_Rect& source, const R
     SoftwareBlit::Draw(*surface, ClipPixels(), entry.premultiplied, source, transform * place, tint);
 }
 
+Rect SdlRenderer::Placed(const Cached& block, const TextRequest& request, const Rect& rect) {
+    const int column = static_cast<int>(request.anchor) % 3;
+    const int row = static_cast<int>(request.anchor) / 3;
+    const float width = static_cast<float>(block.width), height = static_cast<float>(block.height);
+    return {rect.x + (rect.width - width) * (column / 2.0f), rect.y + (rect.height - height) * (row / 2.0f), width,
+            height};
+}
+
 void SdlRenderer::DrawText(const TextRequest& request, const Rect& rect, float alpha) {
     if (request.text.empty() || alpha <= 0) return;
     const Cached* block = TextTexture(request);
     if (!block) return;
-    const int column = static_cast<int>(request.anchor) % 3;
-    const int row = static_cast<int>(request.anchor) / 3;
-    float x = rect.x + (rect.width - block->width) * (column / 2.0f);
-    float y = rect.y + (rect.height - block->height) * (row / 2.0f);
     SDL_SetTextureAlphaMod(block->texture, static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f));
     // Whole pixels keep glyphs crisp.
-    Copy(block->texture, nullptr, {x, y, static_cast<float>(block->width), static_cast<float>(block->height)}, true);
+    Copy(block->texture, nullptr, Placed(*block, request, rect), true);
+}
+
+Rect SdlRenderer::TextRect(const TextRequest& request, const Rect& rect) {
+    const Cached* block = request.text.empty() ? nullptr : TextTexture(request);
+    return block ? Placed(*block, request, rect) : Rect{rect.x, rect.y, 0, 0};
 }
 
 void SdlRenderer::Copy(SDL_Texture* texture, const SDL_Rect* source, const Rect& rect, bool snap) {

@@ -32,6 +32,7 @@ class SdlRenderer : public Renderer {
     void DrawPicture(const std::shared_ptr<Picture>& picture, uint64_t revision, const Rect& rect, Color tint,
                      const SliceBorder& border = {}, float borderScale = 1.0f) override;
     void DrawText(const TextRequest& request, const Rect& rect, float alpha) override;
+    Rect TextRect(const TextRequest& request, const Rect& rect) override;
     void EndFrame() override;
     std::shared_ptr<Picture> ReadPixels() const override;
     const TextMetrics& Metrics() const override { return metrics; }
@@ -56,6 +57,8 @@ class SdlRenderer : public Renderer {
     // One piece of a picture: `source` in picture pixels onto `rect` (before the transform).
     void DrawPiece(const Cached& entry, const SDL_Rect& source, const Rect& rect, Color tint);
     const Cached* TextTexture(const TextRequest& request);
+    // The block's place in `rect` by the request's anchor.
+    static Rect Placed(const Cached& block, const TextRequest& request, const Rect& rect);
     SDL_Texture* Upload(const Picture& picture);
     static std::string Key(const TextRequest& request);
     void Evict(std::unordered_map<std::string, Cached>& cache);

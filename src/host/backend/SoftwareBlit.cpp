@@ -36,6 +36,19 @@ uint32_t Factor(float channel) {
     return static_cast<uint32_t>(std::clamp(channel, 0.0f, 1.0f) * 256.0f + 0.5f);
 }
 
+}  // namespace
+
+// A tint as the factors of a premultiplied pixel's bytes.
+SoftwareBlit::TintFactors::TintFactors(Color tint)
+    : factors{Factor(tint.b * tint.a), Factor(tint.g * tint.a), Factor(tint.r * tint.a), Factor(tint.a)},
+      plain(factors[0] == 256 && factors[1] == 256 && factors[2] == 256) {}
+
+uint32_t SoftwareBlit::TintFactors::Apply(uint32_t pixel) const {
+    return plain ? Scale(pixel, factors[3]) : Tint(pixel, factors);
+}
+
+namespace {
+
 inline void Blend(uint32_t& under, uint32_t pixel) {
     const uint32_t alpha = pixel >> 24;
     if (alpha == 0) return;
@@ -58,9 +71,11 @@ bool SameMap(const Transform2D& x, const Transform2D& y) {
 template <typename Sink>
 void SoftwareBlit::Sample(const Premultiplied& image, const SDL_Rect& source, const Transform2D& inverse, Color tint,
                           const int (&box)[4], Sink&& sink) {
-    const uint32_t factors[4] = {Factor(tint.b * tint.a), Factor(tint.g * tint.a), Factor(tint.r * tint.a),
-                                 Factor(tint.a)};
-    const bool plain = factors[0] == 256 && factors[1] == 256 && factors[2] == 256;
+    const TintFactors factors(tint);
+    if (inverse.b == 0 && inverse.c == 0 && inverse.a > 0 && inverse.d > 0) {
+        SampleStraight(image, source, inverse, factors, box, sink);
+        return;
+    }
     const float u0 = static_cast<float>(source.x), v0 = static_cast<float>(source.y);
     const float u1 = u0 + source.w, v1 = v0 + source.h;
     const int lastX = source.x + source.w - 1, lastY = source.y + source.h - 1;
@@ -79,12 +94,66 @@ void SoftwareBlit::Sample(const Premultiplied& image, const SDL_Rect& source, co
             const uint32_t* lower = &image.pixels[static_cast<size_t>(ny) * image.width];
             if ((upper[ix] | upper[nx] | lower[ix] | lower[nx]) == 0) continue;  // the clear margins of a part
             const uint32_t pixel = Mix(Mix(upper[ix], upper[nx], fx), Mix(lower[ix], lower[nx], fx), fy);
-            sink(x, y, plain ? Scale(pixel, factors[3]) : Tint(pixel, factors));
+            sink(x, y, factors.Apply(pixel));
         }
     }
 }
 
-namespace {}  // namespace
+// The same pixels as the general path for a picture only scaled (and moved): where each column
+// samples is worked out once for the draw, and each picture row is filtered across once for all
+// the target rows that read it (a camera's frame drawn twice its size filters each row for two).
+template <typename Sink>
+void SoftwareBlit::SampleStraight(const Premultiplied& image, const SDL_Rect& source, const Transform2D& inverse,
+                                  const TintFactors& factors, const int (&box)[4], Sink&& sink) {
+    struct Column {
+        int ix = 0;
+        int nx = 0;
+        uint32_t fx = 0;
+        bool inside = false;
+    };
+    const float u0 = static_cast<float>(source.x), v0 = static_cast<float>(source.y);
+    const float u1 = u0 + source.w, v1 = v0 + source.h;
+    const int lastX = source.x + source.w - 1, lastY = source.y + source.h - 1;
+    const int width = box[2] - box[0];
+    thread_local std::vector<Column> columns;
+    thread_local std::vector<uint32_t> upperRow, lowerRow;
+    columns.assign(static_cast<size_t>(width), {});
+    float at = inverse.Apply({box[0] + 0.5f, box[1] + 0.5f}).x;
+    for (Column& column : columns) {
+        column.inside = at >= u0 && at < u1;
+        const float tu = std::clamp(at - 0.5f, u0, static_cast<float>(lastX));
+        column.ix = static_cast<int>(tu);
+        column.nx = std::min(column.ix + 1, lastX);
+        column.fx = static_cast<uint32_t>((tu - column.ix) * 256);
+        at += inverse.a;
+    }
+    const auto across = [&](int pictureRow, std::vector<uint32_t>& out) {
+        const uint32_t* texels = &image.pixels[static_cast<size_t>(pictureRow) * image.width];
+        out.resize(columns.size());
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const Column& c = columns[k];
+            out[k] = c.inside ? Mix(texels[c.ix], texels[c.nx], c.fx) : 0;
+        }
+    };
+    int upperAt = -1, lowerAt = -1;
+    for (int y = box[1]; y < box[3]; ++y) {
+        const float atY = inverse.Apply({box[0] + 0.5f, y + 0.5f}).y;
+        if (atY < v0 || atY >= v1) continue;
+        const float tv = std::clamp(atY - 0.5f, v0, static_cast<float>(lastY));
+        const int iy = static_cast<int>(tv), ny = std::min(iy + 1, lastY);
+        const uint32_t fy = static_cast<uint32_t>((tv - iy) * 256);
+        if (iy == lowerAt) {
+            std::swap(upperRow, lowerRow);
+            std::swap(upperAt, lowerAt);
+        }
+        if (iy != upperAt) across(upperAt = iy, upperRow);
+        if (ny != lowerAt) across(lowerAt = ny, lowerRow);
+        for (int k = 0; k < width; ++k) {
+            const uint32_t pixel = Mix(upperRow[static_cast<size_t>(k)], lowerRow[static_cast<size_t>(k)], fy);
+            if (pixel != 0) sink(box[0] + k, y, factors.Apply(pixel));
+        }
+    }
+}
 
 void SoftwareBlit::Premultiply(const Picture& picture, Premultiplied& out) {
     out.copies.clear();
@@ -109,26 +178,36 @@ void SoftwareBlit::Draw(SDL_Surface& target, const SDL_Rect& clip, const Premult
     if (!inverse || source.w <= 0 || source.h <= 0 || tint.a <= 0) return;
     const Rect bounds = toScreen.Bounds({static_cast<float>(source.x), static_cast<float>(source.y),
                                          static_cast<float>(source.w), static_cast<float>(source.h)});
-    const int box[4] = {std::max({clip.x, 0, static_cast<int>(std::floor(bounds.x))}),
-                        std::max({clip.y, 0, static_cast<int>(std::floor(bounds.y))}),
-                        std::min({clip.x + clip.w, target.w, static_cast<int>(std::ceil(bounds.x + bounds.width))}),
-                        std::min({clip.y + clip.h, target.h, static_cast<int>(std::ceil(bounds.y + bounds.height))})};
+    // The whole draw on the target, and the part of it the clip lets through: a copy is of the
+    // whole, so a frame that draws only its changed areas reuses it whatever they are.
+    const int whole[4] = {std::max(0, static_cast<int>(std::floor(bounds.x))),
+                          std::max(0, static_cast<int>(std::floor(bounds.y))),
+                          std::min(target.w, static_cast<int>(std::ceil(bounds.x + bounds.width))),
+                          std::min(target.h, static_cast<int>(std::ceil(bounds.y + bounds.height)))};
+    const int box[4] = {std::max(clip.x, whole[0]), std::max(clip.y, whole[1]), std::min(clip.x + clip.w, whole[2]),
+                        std::min(clip.y + clip.h, whole[3])};
     if (box[2] <= box[0] || box[3] <= box[1]) return;
     auto row = [&target](int y) {
         return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + y * target.pitch);
     };
-    ScreenCopy* copy =
-        (box[2] - box[0]) * (box[3] - box[1]) >= kCopyArea ? CopyFor(image, source, toScreen, tint, box) : nullptr;
+    ScreenCopy* copy = (whole[2] - whole[0]) * (whole[3] - whole[1]) >= kCopyArea
+                           ? CopyFor(image, source, toScreen, tint, whole)
+                           : nullptr;
     if (!copy) {
         Sample(image, source, *inverse, tint, box, [&](int x, int y, uint32_t pixel) { Blend(row(y)[x], pixel); });
         return;
     }
     if (copy->pixels.empty()) FillCopy(*copy, image, source, *inverse, tint);
-    const int width = box[2] - box[0];
-    const uint32_t* from = copy->pixels.data();
-    for (int y = box[1]; y < box[3]; ++y, from += width) {
+    CopyOut(*copy, box, row);
+}
+
+template <typename Row>
+void SoftwareBlit::CopyOut(const ScreenCopy& copy, const int (&box)[4], Row&& row) {
+    const int stride = copy.box[2] - copy.box[0], width = box[2] - box[0];
+    for (int y = box[1]; y < box[3]; ++y) {
+        const uint32_t* from = copy.pixels.data() + static_cast<size_t>(y - copy.box[1]) * stride + (box[0] - copy.box[0]);
         uint32_t* to = row(y) + box[0];
-        if (copy->opaqueRows[static_cast<size_t>(y - box[1])]) {
+        if (copy.opaqueRows[static_cast<size_t>(y - copy.box[1])]) {
             std::copy(from, from + width, to);
         } else {
             for (int x = 0; x < width; ++x) Blend(to[x], from[x]);

@@ -49,9 +49,23 @@ class SoftwareBlit {
                      const Transform2D& toScreen, Color tint);
 
   private:
+    // A tint as the factors of a premultiplied pixel's bytes.
+    struct TintFactors {
+        explicit TintFactors(Color tint);
+        uint32_t Apply(uint32_t pixel) const;
+        uint32_t factors[4];
+        bool plain;  // only the alpha changes
+    };
+
+    template <typename Sink>
+    static void SampleStraight(const Premultiplied& image, const SDL_Rect& source, const Transform2D& inverse,
+                               const TintFactors& factors, const int (&box)[4], Sink&& sink);
     template <typename Sink>
     static void Sample(const Premultiplied& image, const SDL_Rect& source, const Transform2D& inverse, Color tint,
                        const int (&box)[4], Sink&& sink);
+    // The part `box` of a copy onto the target, whose rows `row(y)` gives.
+    template <typename Row>
+    static void CopyOut(const ScreenCopy& copy, const int (&box)[4], Row&& row);
     static void FillCopy(ScreenCopy& copy, const Premultiplied& image, const SDL_Rect& source,
                          const Transform2D& inverse, Color tint);
     static ScreenCopy* CopyFor(const Premultiplied& image, const SDL_Rect& source, const Transform2D& toScreen,

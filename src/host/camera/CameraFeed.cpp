@@ -69,6 +69,7 @@ bool CameraFeed::Update() {
     if (!pipeline->Frames().Take(scratch, width, height)) return false;
     if (picture->Width() != width || picture->Height() != height) picture = Picture::Create(width, height);
     picture->Pixels().swap(scratch);
+    picture->SetOpaque(true);  // a camera's frames have no clear pixels
     return true;
 }
 

@@ -46,6 +46,10 @@ class Picture {
     // whoever shows it can tell it will never be seen.
     void MarkUndrawable() const { undrawable = true; }
     bool IsDrawable() const { return !undrawable; }
+    // Every pixel is fully opaque (a camera's frame): whoever fills the picture says so, and a
+    // drawing may then skip what lies under it.
+    bool IsOpaque() const { return opaque; }
+    void SetOpaque(bool value) { opaque = value; }
 
     std::string EncodePng() const;
     std::string EncodeJpeg(int quality = 90) const;
@@ -59,6 +63,7 @@ class Picture {
 
     int width = 0;
     int height = 0;
+    bool opaque = false;
     // Decoded on first use: the file's bytes until then, and its path for a warning.
     mutable std::vector<uint8_t> pixels;
     mutable std::string encoded;

@@ -22,6 +22,7 @@ struct SliceBorder {
     float right = 0;
     float top = 0;
     bool IsEmpty() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+    friend bool operator==(const SliceBorder&, const SliceBorder&) = default;
 };
 
 // What a label asks to draw; equal requests share one cached texture.
@@ -37,6 +38,7 @@ struct TextRequest {
     float lineSpacing = 1.0f;
     // Every letter in `color`, whatever colour its markup asks for (a label's outline).
     bool oneColor = false;
+    friend bool operator==(const TextRequest&, const TextRequest&) = default;
 };
 
 // Draws in screen pixels (y down). The backend supplies it: a window's renderer, or an offscreen
@@ -64,6 +66,8 @@ class Renderer {
                              const SliceBorder& border = {}, float borderScale = 1.0f) = 0;
     // Draws the label's text block inside `rect`, placed by the request's anchor.
     virtual void DrawText(const TextRequest& request, const Rect& rect, float alpha) = 0;
+    // Where DrawText puts the block of `request` in `rect` (before the transform).
+    virtual Rect TextRect(const TextRequest& request, const Rect& rect) = 0;
     // Ends a frame: cached resources unused for a while are released.
     virtual void EndFrame() = 0;
     virtual std::shared_ptr<Picture> ReadPixels() const = 0;

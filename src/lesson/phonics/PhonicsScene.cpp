@@ -493,6 +493,7 @@ host::Routine PhonicsScene::_ListenBackFileSaved(std::string path) {
 host::Routine PhonicsScene::_SaveWordPicture() {
     const auto picture = currentWord->Illustration();
     if (!picture) co_return;
+    picture->Pixels();  // decoded here, as a loaded picture is decoded on one thread
     const auto user = UserManager::CurrentUser();
     const std::string relative = user->FolderName() + "/" + host::Paths::SafeComponent(currentPhonic.name) + ".png";
     const std::filesystem::path file = host::Paths::DataDir() / relative;

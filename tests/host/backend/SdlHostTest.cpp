@@ -3,11 +3,17 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "host/backend/OffscreenTarget.h"
 #include "host/backend/SdlHost.h"
+#include "host/core/HostObject.h"
 #include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/Image.h"
 #include "host/ui/InputRouter.h"
+#include "host/ui/RectTransform.h"
+#include "host/ui/Text.h"
 #include "host/ui/UiFactory.h"
+#include "host/ui/UiSystem.h"
 
 namespace {
 
@@ -62,6 +68,54 @@ TEST_F(SdlHostTest, AltEnterSwitchesFullscreenWithoutPressingTheFocusedButton) {
     EXPECT_EQ(clicks, 0);
     Press(SDLK_RETURN);
     EXPECT_EQ(clicks, 1);
+}
+
+// A still screen costs no drawing; a change is drawn and shown in the frame it happens in.
+TEST_F(SdlHostTest, AFrameIsShownOnlyWhenTheScreenChanged) {
+    window.Frame();
+    const long first = window.FramesShown();
+    EXPECT_GE(first, 1);
+    for (int i = 0; i < 5; ++i) window.Frame();
+    EXPECT_EQ(window.FramesShown(), first);
+    button->Object().GetComponentInChildren<host::Text>()->text = "Pressed";
+    window.Frame();
+    EXPECT_EQ(window.FramesShown(), first + 1);
+}
+
+// The one window open: the newest id that still names a window.
+SDL_Window* TheWindow() {
+    SDL_Window* found = nullptr;
+    for (Uint32 id = 1; id < 256; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) found = window;
+    }
+    return found;
+}
+
+// Drawn bit by bit as it changed, through a resize, the window holds what a fresh frame would show.
+TEST_F(SdlHostTest, AWindowDrawnOnlyWhereItChangedShowsTheWholeFrame) {
+    auto& moving = host::UiFactory::CreateImage(*button->Object().Parent(), "Moving", host::Color::FromBytes(200, 40, 40));
+    moving.Rect().Anchor({0, 0}, {40, 40}, {60, 60});
+    window.Frame();
+    for (int i = 0; i < 4; ++i) {
+        moving.Rect().anchoredPosition.x += 25;
+        window.Frame();
+    }
+    ASSERT_NE(TheWindow(), nullptr);
+    SDL_SetWindowSize(TheWindow(), 700, 500);
+    window.Frame();
+    ASSERT_EQ(host::Canvas::ScreenWidth(), 700);
+    moving.color = host::Color::FromBytes(40, 160, 40);
+    window.Frame();
+    const auto shown = window.Screenshot();
+    host::OffscreenTarget fresh(shown->Width(), shown->Height());
+    host::UiSystem::Draw(fresh.Draw());
+    const auto expected = fresh.Capture();
+    ASSERT_EQ(shown->Pixels().size(), expected->Pixels().size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shown->Pixels().size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) differing += shown->Pixels()[i + c] != expected->Pixels()[i + c];
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST(SdlHost, AWindowAskedSmallerThanTheScreensAllowOpensAtTheMinimum) {

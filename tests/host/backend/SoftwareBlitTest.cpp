@@ -5,8 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "host/backend/HeadlessHost.h"
 #include "host/backend/OffscreenTarget.h"
+#include "host/backend/SoftwareBlit.h"
 #include "host/core/HostObject.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
@@ -143,6 +146,47 @@ TEST_F(SoftwareBlitTest, LaterFramesDrawWhatAFreshTargetDraws) {
         changes[i]();
         EXPECT_EQ(frame(), fresh()) << "frame " << i;
         EXPECT_EQ(frame(), fresh()) << "frame " << i << ", again";
+    }
+}
+
+// A picture only scaled takes a quicker way than one turned; the two give the same pixels. The
+// general way is forced by a shear too small to move any sample.
+TEST(SoftwareBlitStraight, AScaledPictureHasThePixelsOfTheGeneralWay) {
+    auto picture = host::Picture::Create(37, 23);
+    auto& pixels = picture->Pixels();
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 73 + i / 4 * 11) % 256);
+    for (size_t i = 3; i < pixels.size(); i += 40) pixels[i] = 0;  // some clear texels
+    host::SoftwareBlit::Premultiplied image;
+    host::SoftwareBlit::Premultiply(*picture, image);
+    struct Case {
+        const char* what;
+        host::Transform2D map;
+        host::Color tint;
+        SDL_Rect source;
+        SDL_Rect clip;
+    };
+    const std::vector<Case> cases = {
+        {"twice the size", {2, 0, 0, 2, 10, 5}, host::Color::White(), {0, 0, 37, 23}, {0, 0, 120, 90}},
+        {"smaller, off the pixel grid", {0.7f, 0, 0, 0.55f, 3.3f, 7.8f}, host::Color::White(), {0, 0, 37, 23},
+         {0, 0, 120, 90}},
+        {"stretched one way", {3.1f, 0, 0, 1, -4.5f, 2.25f}, host::Color::White(), {0, 0, 37, 23}, {0, 0, 120, 90}},
+        {"tinted and see-through", {2.5f, 0, 0, 2.5f, 1, 1}, {0.2f, 0.9f, 0.6f, 0.7f}, {0, 0, 37, 23},
+         {0, 0, 120, 90}},
+        {"a piece of it, clipped", {1.5f, 0, 0, 1.5f, 20, 10}, host::Color::White(), {5, 3, 20, 15}, {25, 12, 30, 20}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> drawn[2];
+        for (int way = 0; way < 2; ++way) {
+            SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 120, 90, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(target, nullptr, 0xFF808080);
+            host::Transform2D map = c.map;
+            if (way == 1) map.c = 1e-30f;
+            host::SoftwareBlit::Draw(*target, c.clip, image, c.source, map, c.tint);
+            const auto* begin = static_cast<const uint32_t*>(target->pixels);
+            drawn[way].assign(begin, begin + 120 * 90);
+            SDL_FreeSurface(target);
+        }
+        EXPECT_EQ(drawn[0], drawn[1]) << c.what;
     }
 }
 
