@@ -17,6 +17,9 @@ template <typename... T>
 struct Overloaded : T... {
     using T::operator()...;
 };
+// Spelled out for clang 14 (the fuzz build), which does not deduce an aggregate's arguments itself.
+template <typename... T>
+Overloaded(T...) -> Overloaded<T...>;
 
 std::vector<std::string_view> Split(std::string_view line) {
     std::vector<std::string_view> fields;
