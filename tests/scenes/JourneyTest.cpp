@@ -129,6 +129,34 @@ class JourneyTest : public LessonTest {
     }
     static std::vector<KrelbyLabs::QueueEntry> Queue() { return KYCommunicationsManager::Instance().Queue(); }
 
+    const std::string Flow = "SplashCanvas/SignIn/";
+    const std::string Panel = Flow + "AccountPanel/";
+
+    // The first scene in its panel layout from an empty data folder, until the panel shows.
+    void StartFromAnEmptyDataFolder() {
+        host::Prefs::DeleteAll();
+        host::Prefs::Save();
+        SplashScene::SetLayout(SplashScene::Layout::Panels);
+        Restart(SplashScene::Name);
+        ASSERT_TRUE(UserManager::Users().empty()) << "the data folder starts empty";
+        ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(Panel + "CreateAccountTab"); }, 30));
+    }
+    void CreateAccount(const std::string& email) {
+        Click(Panel + "CreateAccountTab");
+        Type(Panel + "EmailRow/EmailField", email);
+        Type(Panel + "PasswordRow/PasswordField", "Daisy-chain-42");
+        Type(Panel + "RepeatPasswordRow/RepeatPasswordField", "Daisy-chain-42");
+        Click(Panel + "Submit");
+    }
+    // Sam, on the new-child form once it shows.
+    void AddTheFirstChild() {
+        ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(Flow + "NewChildPanel"); }, 30));
+        Type(Flow + "NewChildPanel/ChildNameRow/ChildNameField", "Sam");
+        Click(Flow + "NewChildPanel/Age");
+        Click("SplashCanvas/AgeList/Viewport/Content/Option3");
+        Click(Flow + "NewChildPanel/AddChild");
+    }
+
     // The services as the app starts its own: a family made there consents at once. Every address
     // points at them and online means they answer, as in the app; nothing is forced.
     void UseTheAppsOwnServices() {
@@ -190,27 +218,13 @@ TEST_F(JourneyTest, AChosenChildPlaysThroughTheIntroLessonRewardAndOutroToListen
 // consent followed, the first child added, the title and a whole set. Started again, the family is
 // signed in by itself and finds its child, score, finished set and recordings where it left them.
 TEST_F(JourneyTest, ANewFamilySignsUpPlaysASetAndFindsItAllAfterARestart) {
-    host::Prefs::DeleteAll();
-    host::Prefs::Save();
-    SplashScene::SetLayout(SplashScene::Layout::Panels);
-    Restart(SplashScene::Name);
-    ASSERT_TRUE(UserManager::Users().empty()) << "the data folder starts empty";
-    const std::string panel = "SplashCanvas/SignIn/AccountPanel", flow = "SplashCanvas/SignIn/";
-    const std::string email = "new.family@example.org", password = "Daisy-chain-42";
-    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(panel + "/CreateAccountTab"); }, 30));
-    Click(panel + "/CreateAccountTab");
-    Type(panel + "/EmailRow/EmailField", email);
-    Type(panel + "/PasswordRow/PasswordField", password);
-    Type(panel + "/RepeatPasswordRow/RepeatPasswordField", password);
-    Click(panel + "/Submit");
-    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(flow + "ConfirmationPanel"); }, 30));
+    StartFromAnEmptyDataFolder();
+    const std::string email = "new.family@example.org";
+    CreateAccount(email);
+    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(Flow + "ConfirmationPanel"); }, 30));
     services->FollowConsentLink(email);
-    Click(flow + "ConfirmationPanel/OK");
-    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(flow + "NewChildPanel"); }, 30));
-    Type(flow + "NewChildPanel/ChildNameRow/ChildNameField", "Sam");
-    Click(flow + "NewChildPanel/Age");
-    Click("SplashCanvas/AgeList/Viewport/Content/Option3");
-    Click(flow + "NewChildPanel/AddChild");
+    Click(Flow + "ConfirmationPanel/OK");
+    AddTheFirstChild();
     ASSERT_TRUE(Reach(TitleScene::Name));
     ASSERT_EQ(UserManager::Users().size(), 1u);
     ASSERT_FALSE(UserManager::CurrentUser()->UserToken().empty()) << "the child is known to the assessment service";
@@ -251,25 +265,11 @@ TEST_F(JourneyTest, WithNoNetworkButLoopbackANewFamilySignsUpPlaysASetAndListens
         return;
     }
     UseTheAppsOwnServices();
-    host::Prefs::DeleteAll();
-    host::Prefs::Save();
-    SplashScene::SetLayout(SplashScene::Layout::Panels);
-    Restart(SplashScene::Name);
-    ASSERT_TRUE(UserManager::Users().empty()) << "the data folder starts empty";
-    const std::string panel = "SplashCanvas/SignIn/AccountPanel", flow = "SplashCanvas/SignIn/";
-    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(panel + "/CreateAccountTab"); }, 30))
-        << "the first screen leaves the logo with no network";
-    Click(panel + "/CreateAccountTab");
-    Type(panel + "/EmailRow/EmailField", "offline.family@example.org");
-    Type(panel + "/PasswordRow/PasswordField", "Daisy-chain-42");
-    Type(panel + "/RepeatPasswordRow/RepeatPasswordField", "Daisy-chain-42");
-    Click(panel + "/Submit");
-    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(flow + "NewChildPanel"); }, 30));
-    EXPECT_TRUE(UiDriver::Expect(flow + "StatusText", SignInRequests::AccountReadyMessage));
-    Type(flow + "NewChildPanel/ChildNameRow/ChildNameField", "Sam");
-    Click(flow + "NewChildPanel/Age");
-    Click("SplashCanvas/AgeList/Viewport/Content/Option3");
-    Click(flow + "NewChildPanel/AddChild");
+    StartFromAnEmptyDataFolder();
+    CreateAccount("offline.family@example.org");
+    ASSERT_TRUE(host.RunUntilReal([&] { return UiDriver::IsVisible(Flow + "NewChildPanel"); }, 30));
+    EXPECT_TRUE(UiDriver::Expect(Flow + "StatusText", SignInRequests::AccountReadyMessage)) << "no e-mail";
+    AddTheFirstChild();
 
     PlayFromTheTitle();
     const auto set = PhonicsIntro::currentSet;

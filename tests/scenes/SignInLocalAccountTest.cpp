@@ -20,6 +20,14 @@ class SignInLocalAccountTest : public SignInSceneTest {
         return options;
     }
 
+    // The new account's address and password typed into `form`, then submitted.
+    void CreateAccountOn(const std::string& form) {
+        Type(form + "/EmailRow/EmailField", Parent);
+        Type(form + "/PasswordRow/PasswordField", Password);
+        Type(form + "/RepeatPasswordRow/RepeatPasswordField", Password);
+        Click(form + "/Submit");
+    }
+
     void AddChild(const std::string& form) {
         Type(form + "/ChildNameRow/ChildNameField", "Sam");
         Click(form + "/Age");
@@ -38,10 +46,7 @@ TEST_F(SignInLocalAccountTest, ThePanelSaysTheAccountIsReadyAndAsksForTheFirstCh
     const std::string panel = flow + "AccountPanel";
     StartScene(SplashScene::Layout::Panels);
     Click(panel + "/CreateAccountTab");
-    Type(panel + "/EmailRow/EmailField", Parent);
-    Type(panel + "/PasswordRow/PasswordField", Password);
-    Type(panel + "/RepeatPasswordRow/RepeatPasswordField", Password);
-    Click(panel + "/Submit");
+    CreateAccountOn(panel);
     ASSERT_TRUE(WaitUntilVisible(flow + "NewChildPanel"));
     EXPECT_EQ(TextOf(flow + "StatusText"), SignInRequests::AccountReadyMessage);
     EXPECT_FALSE(Visible(flow + "ConfirmationPanel"));
@@ -50,14 +55,10 @@ TEST_F(SignInLocalAccountTest, ThePanelSaysTheAccountIsReadyAndAsksForTheFirstCh
 
 TEST_F(SignInLocalAccountTest, TheStepsSayTheAccountIsReadyAndGoOnToTheFirstChild) {
     const std::string flow = "SplashCanvas/SignIn/";
-    const std::string create = flow + "CreateAccountScreen";
     StartScene(SplashScene::Layout::Steps);
     ASSERT_TRUE(WaitUntilVisible(flow + "WelcomeScreen/CreateAccount"));
     Click(flow + "WelcomeScreen/CreateAccount");
-    Type(create + "/EmailRow/EmailField", Parent);
-    Type(create + "/PasswordRow/PasswordField", Password);
-    Type(create + "/RepeatPasswordRow/RepeatPasswordField", Password);
-    Click(create + "/Submit");
+    CreateAccountOn(flow + "CreateAccountScreen");
     ASSERT_TRUE(WaitUntilVisible(flow + "AccountReadyScreen/GoOn"));
     EXPECT_NE(TextOf(flow + "AccountReadyScreen/Message").find("no e-mail is needed"), std::string::npos);
     Click(flow + "AccountReadyScreen/GoOn");
