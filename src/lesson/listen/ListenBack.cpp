@@ -1,6 +1,5 @@
 #include "lesson/listen/ListenBack.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "accounts/UserManager.h"

@@ -123,11 +123,10 @@ void ProgressPage::ShowPhonics() {
 
 void ProgressPage::ShowSetHeading(size_t k, const ProgressSummary::SetPhonics& set) {
     if (k >= setHeadings.size() || !setHeadings[k]) return;
-    const auto& done = summary.SetsCompleted();
-    const auto found = std::find_if(done.begin(), done.end(), [&](const SetCompletion& c) { return c.set == set.id; });
+    const SetCompletion* done = summary.CompletionOf(set.id);
     std::string text = "<b>Set " + std::to_string(k + 1) + "</b>";
-    if (found != done.end()) {
-        text += "\ndone " + ProgressText::Day(found->time);
+    if (done) {
+        text += "\ndone " + ProgressText::Day(done->time);
     } else if (child && HasAny(child->completedSets, set.id)) {
         text += "\ndone";
     }
@@ -149,13 +148,11 @@ void ProgressPage::ShowSetsCompleted() {
     if (!setsCompleted) return;
     std::string text;
     for (size_t k = 0; k < sets.size(); ++k) {
-        const auto& done = summary.SetsCompleted();
-        const auto found =
-            std::find_if(done.begin(), done.end(), [&](const SetCompletion& c) { return c.set == sets[k].id; });
+        const SetCompletion* done = summary.CompletionOf(sets[k].id);
         const bool inProfile = child && HasAny(child->completedSets, sets[k].id);
-        if (found == done.end() && !inProfile) continue;
+        if (!done && !inProfile) continue;
         text += "Set " + std::to_string(k + 1) + "  " + SetName(sets[k]) + "  ";
-        text += found != done.end() ? ProgressText::Day(found->time) : "(before these records)";
+        text += done ? ProgressText::Day(done->time) : "(before these records)";
         text += "\n";
     }
     const size_t turns = history.Turns().size();

@@ -15,9 +15,7 @@ ProgressSummary ProgressSummary::Of(const ChildHistory& history, const std::vect
     }
     summary.FindDays(history);
     for (const auto& done : history.Sets()) {
-        const bool seen = std::any_of(summary.completed.begin(), summary.completed.end(),
-                                      [&](const SetCompletion& earlier) { return earlier.set == done.set; });
-        if (!seen) summary.completed.push_back(done);
+        if (!summary.CompletionOf(done.set)) summary.completed.push_back(done);
     }
     std::stable_sort(summary.completed.begin(), summary.completed.end(),
                      [](const SetCompletion& a, const SetCompletion& b) { return a.time < b.time; });
@@ -57,6 +55,12 @@ void ProgressSummary::FindDays(const ChildHistory& history) {
                      static_cast<float>(today.turns + 1);
         ++today.turns;
     }
+}
+
+const SetCompletion* ProgressSummary::CompletionOf(SetId set) const {
+    const auto found =
+        std::find_if(completed.begin(), completed.end(), [set](const SetCompletion& done) { return done.set == set; });
+    return found == completed.end() ? nullptr : &*found;
 }
 
 const PhonicProgress* ProgressSummary::Find(const std::string& phonic) const {

@@ -54,6 +54,8 @@ class ProgressSummary {
     const PhonicProgress* Find(const std::string& phonic) const;
     const std::vector<DayScore>& Days() const { return days; }
     const std::vector<SetCompletion>& SetsCompleted() const { return completed; }
+    // When `set` was first completed; nullptr when the history does not say.
+    const SetCompletion* CompletionOf(SetId set) const;
     // The phonics struggled with, the hardest first (most recent misses, then lowest recent scores).
     const std::vector<std::string>& ToPractise() const { return toPractise; }
     // The set holding most of them (the hardest one's on a tie); None when there are none.
