@@ -129,6 +129,10 @@ TEST_F(QuorvelContentTest, AFailingPictureIsRetriedAfterAWhileAndThenGivenUp) {
         ASSERT_TRUE(host.RunUntilReal([&] { return requests == c.requests; }, 10)) << c.failuresBeforeSuccess;
         EXPECT_GE(host::GameClock::Time() - started, Quorvel::Category::FirstRetrySeconds * ((1 << (c.requests - 1)) - 1))
             << "each try waits twice as long as the one before";
+        // The server counts a request before it answers: the last answer is taken before the clock runs on.
+        ASSERT_TRUE(host.RunUntilReal(
+            [&] { return item->Illustration() != nullptr || log.Contains("giving up"); }, 10))
+            << c.failuresBeforeSuccess;
         host.RunUntil([] { return false; }, 30);
         EXPECT_EQ(requests, c.requests) << c.failuresBeforeSuccess;
         EXPECT_EQ(item->Illustration() != nullptr, c.pictured) << c.failuresBeforeSuccess;
