@@ -1,11 +1,12 @@
 // The lesson scene as a child plays it against the local services: a frame mid-set while Zibbo
-// talks (stepped headless, and drawn at 1280 × 720), the wall time from letting go of the record
+// talks (stepped headless, and drawn at 1280 × 720), the time from letting go of the record
 // button to the feedback, and the process's resident size along a lesson.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "accounts/UserManager.h"
@@ -13,6 +14,7 @@
 #include "host/audio/Audio.h"
 #include "host/audio/AudioSource.h"
 #include "host/audio/HeadlessAudioBackend.h"
+#include "host/backend/FramePacer.h"
 #include "host/backend/HeadlessHost.h"
 #include "host/backend/OffscreenTarget.h"
 #include "host/core/GameClock.h"
@@ -110,6 +112,17 @@ class LessonRun {
         host::UiDriver::Release(kRecord);
         return released;
     }
+    // Runs frames at 60 a second of wall time, as a window does, until the predicate holds.
+    bool RunPacedUntil(const std::function<bool()>& predicate, double maxRealSeconds) {
+        host::FramePacer pacer(60);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
+        while (std::chrono::steady_clock::now() < end) {
+            host.RunFrames(1);
+            if (predicate()) return true;
+            pacer.EndFrame();
+        }
+        return false;
+    }
     // Plays on until the lesson shows Next for phonic `index`.
     bool PlayUntilPhonic(int index) {
         while (AwaitNextOrArmed()) {
@@ -171,15 +184,17 @@ void BM_LessonFrameDrawn1280x720(benchmark::State& state) {
 }
 BENCHMARK(BM_LessonFrameDrawn1280x720)->Unit(benchmark::kMillisecond);
 
-// From the release to the feedback (the word's label coloured by its score), frames stepped as
-// fast as they go; the microphone's tail of 1 s is game time, so it is left out of the figure.
+// From the release to the feedback (the word's label coloured by its score), with frames paced at
+// 60 a second as a window runs them, so game time is wall time: the child waits the microphone's
+// tail of 1 s (game time, the lesson's own) and then what the app takes to save, send and hear the
+// score, which is the figure to hold to 250 ms.
 void BM_ReleaseToFeedback(benchmark::State& state) {
     LessonRun run;
     if (!run.ready) {
         state.SkipWithError("the intro never reached the lesson");
         return;
     }
-    double tailSeconds = 0;
+    double afterTail = 0, whole = 0;
     for (auto _ : state) {
         if (!run.AwaitArmed()) {
             state.SkipWithError("the lesson ended before every turn was measured");
@@ -189,14 +204,22 @@ void BM_ReleaseToFeedback(benchmark::State& state) {
         run.Lesson()->wordLabel->color = host::Color::Clear();
         const auto released = run.SayTheWord();
         const double releasedAt = host::GameClock::Time();
-        const bool answered = run.host.RunUntilReal(
-            [&] { return !run.Lesson() || run.Lesson()->wordLabel->color != host::Color::Clear(); }, 30);
-        const auto wall = std::chrono::steady_clock::now() - released;
-        tailSeconds = host::GameClock::Time() - releasedAt;
-        state.SetIterationTime(std::chrono::duration<double>(wall).count());
-        if (!answered) state.SkipWithError("no feedback within 30 s");
+        std::optional<std::chrono::steady_clock::time_point> tailEnd;
+        const bool answered = run.RunPacedUntil(
+            [&] {
+                if (!tailEnd && host::GameClock::Time() - releasedAt >= 1.0) tailEnd = std::chrono::steady_clock::now();
+                return !run.Lesson() || run.Lesson()->wordLabel->color != host::Color::Clear();
+            },
+            30);
+        const auto now = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(now - released).count());
+        if (!answered || !tailEnd) return state.SkipWithError("no feedback within 30 s");
+        afterTail += std::chrono::duration<double, std::milli>(now - *tailEnd).count();
+        whole += std::chrono::duration<double, std::milli>(now - released).count();
     }
-    state.counters["game_s_to_feedback"] = tailSeconds;
+    const auto turns = static_cast<double>(state.iterations());
+    state.counters["after_tail_ms"] = afterTail / turns;
+    state.counters["release_to_feedback_ms"] = whole / turns;
 }
 BENCHMARK(BM_ReleaseToFeedback)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "host/core/HostObject.h"
 #include "host/core/SceneManager.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/DrawList.h"
 #include "host/ui/Image.h"
 #include "host/ui/Picture.h"
 #include "host/ui/ScreenCapture.h"
@@ -48,25 +50,42 @@ struct FacesScreen {
     FunnyFaces* faces = nullptr;
 };
 
-// One frame of the game, stepped and drawn offscreen; the camera delivers in real time, so the
-// frames that take a new camera picture are counted. Arg 1 with the feed shown.
-void BM_FacesFrameWithCamera(benchmark::State& state) {
+// One frame of the game stepped and drawn whole at 1280 × 720 as the window draws it when the
+// camera's picture changes (recorded, then drawn without what the opaque feed covers), with the
+// feed shown and, in the same iteration, hidden: the camera delivers in real time, so the frames
+// that take a new camera picture are counted. The goal: 3 ms, and 1.3 times the screen without it.
+void BM_FacesFrameWithAndWithoutTheFeed(benchmark::State& state) {
     FacesScreen screen;
     if (!screen.faces || !screen.faces->cameraTexture) {
         state.SkipWithError("the faces game did not start its camera");
         return;
     }
     host::OffscreenTarget target(kWidth, kHeight);
-    // Arg 0: the same screen with the feed hidden, for reference.
-    if (state.range(0) == 0) screen.faces->cameraFeed->Object().SetActive(false);
+    auto& feed = screen.faces->cameraFeed->Object();
+    const auto drawn = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        host::DrawList frame(target.Draw());
+        host::UiSystem::Draw(frame);
+        frame.Replay(frame.Everything());
+        target.Draw().EndFrame();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
     const long before = screen.faces->cameraTexture->FramesDelivered();
+    double withFeed = 0, withoutFeed = 0;
     for (auto _ : state) {
         screen.host.RunFrames(1);
-        host::UiSystem::Draw(target.Draw());
+        withFeed += drawn();
+        feed.SetActive(false);
+        withoutFeed += drawn();
+        feed.SetActive(true);
     }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["feed_ms"] = withFeed / n;
+    state.counters["no_feed_ms"] = withoutFeed / n;
+    state.counters["ratio"] = withFeed / withoutFeed;
     state.counters["cameraFrames"] = static_cast<double>(screen.faces->cameraTexture->FramesDelivered() - before);
 }
-BENCHMARK(BM_FacesFrameWithCamera)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_FacesFrameWithAndWithoutTheFeed)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // What a snapshot costs the frame it is taken in: reading the drawn pixels and handing them on.
 void BM_SnapshotOnTheFrame(benchmark::State& state) {

@@ -41,9 +41,10 @@ uint32_t Factor(float channel) {
 // A tint as the factors of a premultiplied pixel's bytes.
 SoftwareBlit::TintFactors::TintFactors(Color tint)
     : factors{Factor(tint.b * tint.a), Factor(tint.g * tint.a), Factor(tint.r * tint.a), Factor(tint.a)},
-      plain(factors[0] == 256 && factors[1] == 256 && factors[2] == 256) {}
+      plain(factors[0] == 256 && factors[1] == 256 && factors[2] == 256), none(plain && factors[3] == 256) {}
 
 uint32_t SoftwareBlit::TintFactors::Apply(uint32_t pixel) const {
+    if (none) return pixel;
     return plain ? Scale(pixel, factors[3]) : Tint(pixel, factors);
 }
 

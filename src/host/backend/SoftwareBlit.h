@@ -55,6 +55,7 @@ class SoftwareBlit {
         uint32_t Apply(uint32_t pixel) const;
         uint32_t factors[4];
         bool plain;  // only the alpha changes
+        bool none;   // nothing changes
     };
 
     template <typename Sink>
