@@ -144,12 +144,26 @@ std::string SavePicture(const std::shared_ptr<host::Picture>& picture, const std
 }
 
 // The screen of a run without a window, drawn offscreen at the run's size.
+// Said once a run, when the first scene is first drawn: what a cold start is timed to.
+void TellFirstScreenDrawn() {
+    static bool told = false;
+    if (!told) host::Log::Info("App: the first screen is drawn");
+    told = true;
+}
+
+// In a window the first scene is loaded at the end of the first frame: the next frame shown is it.
+void WatchForTheFirstScreen(const host::SdlHost& window, long& shownBeforeIt) {
+    if (shownBeforeIt >= 0 && window.FramesShown() > shownBeforeIt) TellFirstScreenDrawn();
+    if (shownBeforeIt < 0 && !host::SceneManager::ActiveSceneName().empty()) shownBeforeIt = window.FramesShown();
+}
+
 std::string OffscreenShot(const AppOptions& options, const std::string& file) {
     host::OffscreenTarget target(options.width, options.height);
     if (!target.IsValid()) {
         return "cannot draw a picture of " + std::to_string(options.width) + "x" + std::to_string(options.height);
     }
     host::UiSystem::Draw(target.Draw());
+    TellFirstScreenDrawn();
     return SavePicture(target.Capture(), file);
 }
 
@@ -250,8 +264,10 @@ std::optional<int> RunScriptWindow(const AppOptions& options, host::UiScript& sc
     if (!host.IsValid()) return std::nullopt;
     script.SetScreenshotter([&](const std::filesystem::path& file) { return SavePicture(host.Screenshot(), file); });
     LoadFirstScene(options);
+    long shownBeforeTheScene = -1;
     while (!stopSignal && !host.QuitRequested() && script.GetState() == host::UiScript::State::Running) {
         host.Frame();
+        WatchForTheFirstScreen(host, shownBeforeTheScene);
         StepScript(script);
     }
     return ScriptStatus(options, script);
@@ -263,7 +279,11 @@ std::optional<int> RunWindow(const AppOptions& options) {
     if (!host.IsValid()) return std::nullopt;
     LoadFirstScene(options);
     const auto start = std::chrono::steady_clock::now();
-    while (!stopSignal && !host.QuitRequested() && !RanLongEnough(options, start)) host.Frame();
+    long shownBeforeTheScene = -1;
+    while (!stopSignal && !host.QuitRequested() && !RanLongEnough(options, start)) {
+        host.Frame();
+        WatchForTheFirstScreen(host, shownBeforeTheScene);
+    }
     return stopSignal ? StoppedStatus() : 0;
 }
 

@@ -91,28 +91,31 @@ bool ServiceProcess::ReadAddress(double timeoutSeconds) {
     return false;
 }
 
+// What the program printed is read as it comes, a pipe's worth at a time, and taken line by line.
 bool ServiceProcess::PollAddress() {
     while (port == 0 && output >= 0) {
         pollfd fd{output, POLLIN, 0};
         if (poll(&fd, 1, 0) <= 0) return false;
-        char c = 0;
-        if (read(output, &c, 1) != 1) {  // the services ended before saying where they listen
+        char chunk[4096];
+        const ssize_t got = read(output, chunk, sizeof chunk);
+        if (got <= 0) {  // the services ended before saying where they listen
             close(output);
             output = -1;
             return false;
         }
-        if (c != '\n') {
-            line += c;
-            continue;
+        line.append(chunk, static_cast<size_t>(got));
+        for (size_t end; port == 0 && (end = line.find('\n')) != std::string::npos; line.erase(0, end + 1)) {
+            ReadLine(line.substr(0, end));
         }
-        if (line.starts_with(kReadyLine)) {
-            origin = line.substr(std::strlen(kReadyLine));
-            port = std::atoi(origin.substr(origin.rfind(':') + 1).c_str());
-            if (port > 0) Log::Info("Services: local services at " + origin + " (process " + std::to_string(pid) + ")");
-        }
-        line.clear();
     }
     return port > 0;
+}
+
+void ServiceProcess::ReadLine(const std::string& printed) {
+    if (!printed.starts_with(kReadyLine)) return;
+    origin = printed.substr(std::strlen(kReadyLine));
+    port = std::atoi(origin.substr(origin.rfind(':') + 1).c_str());
+    if (port > 0) Log::Info("Services: local services at " + origin + " (process " + std::to_string(pid) + ")");
 }
 
 bool ServiceProcess::HasEnded() {

@@ -46,6 +46,8 @@ class ServiceProcess {
 
   private:
     bool ReadAddress(double timeoutSeconds);
+    // A whole line the program printed: the one with its address sets the origin and port.
+    void ReadLine(const std::string& printed);
     int Wait(bool patiently);
     void Forget();
 
@@ -53,7 +55,7 @@ class ServiceProcess {
     std::vector<std::string> args;
     pid_t pid = -1;
     int output = -1;
-    std::string line;  // printed and not yet read to its end
+    std::string line;  // printed and not yet taken as whole lines
     std::string origin;
     int port = 0;
     std::string endReason;
