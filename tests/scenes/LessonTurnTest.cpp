@@ -2,7 +2,9 @@
 
 #include "LessonTest.h"
 #include "host/anim/Animator.h"
+#include "host/audio/Audio.h"
 #include "host/audio/WavReader.h"
+#include "host/core/GameClock.h"
 #include "host/core/Log.h"
 #include "support/SpeechFixture.h"
 
@@ -93,6 +95,24 @@ INSTANTIATE_TEST_SUITE_P(Lengths, Holds,
                          ::testing::Values(HoldCase{"Half", 0.5, false}, HoldCase{"JustUnderASecond", 0.99, false},
                                            HoldCase{"ASecond", 1.0, true}, HoldCase{"TwoSeconds", 2.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A frame held up by a busy machine moves the game clock on by a tenth of a second at most; the
+// microphone still hears the whole hold, so a hold of 1.6 s with such a frame in it is a turn.
+TEST_F(LessonTest, AHoldWithAStalledFrameInItIsStillATurn) {
+    StartLesson();
+    PressNext();
+    WaitUntilArmed();
+    Mic().SpeakWav(CurrentWordClip());
+    const double pressedAt = host::GameClock::Time();
+    ASSERT_TRUE(host::UiDriver::Press(kRecord));
+    host.RunSeconds(0.5);
+    host::Audio::Advance(0.9);  // what the device delivered while one frame was held up
+    host.RunSeconds(0.2);
+    host::UiDriver::Release(kRecord);
+    EXPECT_LT(host::GameClock::Time() - pressedAt, 1.0) << "the game clock saw a short hold";
+    ASSERT_TRUE(host.RunUntil([&] { return EventCount("AudioSubmitted") > 0; }, 30)) << "the turn was lost";
+    EXPECT_EQ(journal->Count("Audio/VO/try pressing the button and holding it while talking"), 0u);
+}
 
 // A hold of five seconds ends by itself, and the clip still starts half a second before the press.
 TEST_F(LessonTest, TheLongestHoldEndsByItselfWithTheHalfSecondBeforeThePress) {

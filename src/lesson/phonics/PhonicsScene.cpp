@@ -1,5 +1,6 @@
 #include "lesson/phonics/PhonicsScene.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -409,8 +410,16 @@ void PhonicsScene::StopRecording() {
 }
 
 // The clock's steps add up with rounding, so a hold of exactly the shortest length still counts.
+// A frame the machine held up moves the game clock on by a tenth of a second at most, however long
+// the child held on meanwhile; the microphone heard all of it, so what it heard since the press
+// counts too, and a long enough hold is never taken for a short one.
 bool PhonicsScene::HeldLongEnough() const {
-    return host::GameClock::Time() - recordingStartTime + 1e-9 >= minRecordingLength;
+    const double heard = KYRecorder::IsRecording() && KYRecorder::BufferSize() > 0
+                             ? static_cast<double>((KYRecorder::CurrentSample() - startSample + KYRecorder::BufferSize()) %
+                                                   KYRecorder::BufferSize()) /
+                                   KrelbyLabs::KYSettings::SampleRate()
+                             : 0;
+    return std::max(host::GameClock::Time() - recordingStartTime, heard) + 1e-9 >= minRecordingLength;
 }
 
 host::Routine PhonicsScene::_StopRecording() {
