@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -26,11 +27,16 @@ class ForcedAligner {
     };
 
     // `filler`: each frame's log-likelihood as something other than the word (see PronunciationMatcher).
-    ForcedAligner(const AcousticModel& model, SenoneScores& scores, const std::vector<float>& filler)
-        : model(model), scores(scores), filler(filler) {}
+    // `speechMay`: per frame, whether the word (or "a") may take it.
+    ForcedAligner(const AcousticModel& model, SenoneScores& scores, const std::vector<float>& filler,
+                  const std::vector<bool>& speechMay)
+        : model(model), scores(scores), filler(filler), speechMay(speechMay) {}
 
     // basePhones: the model's base phone ids; each is aligned as its triphone within the word.
     Alignment Align(const std::vector<int>& basePhones);
+    // The same grammar with the word replaced by any sequence of phones, each frame of it at `costPerFrame`:
+    // what the clip says when it is no word anyone expected. Its alignment has no phones, only wordFrames.
+    Alignment AlignAnything(float costPerFrame);
 
   private:
     struct Arc {
@@ -41,23 +47,32 @@ class ForcedAligner {
         const float* emission = nullptr;  // per frame
         std::vector<Arc> arcs;            // into this state, its own loop included
         bool start = false;               // a path may begin here
+        float cost = 0;                   // added to the emission every frame
         float leave = 0;                  // the log-probability of leaving the phone from here (its last state)
         float end = -std::numeric_limits<float>::infinity();  // a path may end here, at this cost
         int phone = -1;                                       // the word's phone it belongs to, -1 outside the word
         bool firstSaying = false;
+        bool speech = true;  // the word's or "a"'s, so held to `speechMay`
     };
 
-    std::vector<State> Graph(const std::vector<int>& basePhones);
-    // Appends the word's triphones entered from `entries`; returns the word's last state.
-    int AddWord(std::vector<State>& states, const std::vector<int>& basePhones, const std::vector<Arc>& entries,
-                bool first);
+    // Appends what stands for the word, entered from `entries`, once (first) or again; returns its ways out.
+    using WordAdder = std::function<std::vector<Arc>(std::vector<State>&, const std::vector<Arc>& entries, bool first)>;
+
+    std::vector<State> Graph(const WordAdder& addWord, int firstPhone);
+    // The word's triphones one after another.
+    std::vector<Arc> AddWord(std::vector<State>& states, const std::vector<int>& basePhones,
+                             const std::vector<Arc>& entries, bool first);
+    // Every speech phone, context-independent, each entered from `entries` or from any phone's end.
+    std::vector<Arc> AddAnything(std::vector<State>& states, const std::vector<Arc>& entries, float costPerFrame);
     int AddFiller(std::vector<State>& states, const std::vector<Arc>& entries);
     void AddPhone(std::vector<State>& states, int phone, std::vector<Arc> entries, int wordPhone, bool first);
+    Alignment AlignGraph(const std::vector<State>& states, size_t phones);
     std::vector<int> BestPath(const std::vector<State>& states, double& score) const;
 
     const AcousticModel& model;
     SenoneScores& scores;
     const std::vector<float>& filler;
+    const std::vector<bool>& speechMay;
 };
 
 }  // namespace zibbo::services

@@ -25,6 +25,8 @@ class ModelDefinition {
     const std::string& BaseName(int basePhone) const { return baseNames[static_cast<size_t>(basePhone)]; }
     int BasePhoneCount() const { return static_cast<int>(baseNames.size()); }
     int Silence() const { return silence; }
+    // A phone of speech: neither silence nor one of the model's noises.
+    bool IsSpeech(int basePhone) const { return basePhone != silence && !IsFiller(basePhone); }
     // The triphone of `base` between `left` and `right`, or the base phone when the model lacks it.
     int Triphone(int base, int left, int right, WordPosition position) const;
     const std::array<int, kStatesPerPhone>& Senones(int phone) const;

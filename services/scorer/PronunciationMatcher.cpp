@@ -24,6 +24,10 @@ constexpr double kNearMissOdds = 10.0;
 // consonants stay the word's, little enough that a cough, a breath or a giggle is not forced into it.
 constexpr float kNoiseCost = 6.0f;
 constexpr float kGarbageCost = 8.0f;
+// Per frame, what it costs to say the clip is no word anyone expected: a sequence of any phones in the word's
+// place. Babble, a knock's ring or another word altogether fits that far better than any listed word; the
+// right word, even in a child's voice, loses less than this to it.
+constexpr float kAnythingCost = 2.0f;
 
 struct Best {
     ForcedAligner::Alignment alignment;
@@ -48,7 +52,7 @@ std::vector<int> PronunciationMatcher::BasePhones(const Pronunciation& pronuncia
     return phones;
 }
 
-std::vector<float> PronunciationMatcher::Filler(SenoneScores& scores, int firstCore, int lastCore) const {
+std::vector<float> PronunciationMatcher::Filler(SenoneScores& scores, const std::vector<bool>& loud) const {
     const ModelDefinition& definition = model.Definition();
     const int noise = definition.BasePhone("+NSN+");
     std::vector<float> filler(static_cast<size_t>(scores.Frames()), kImpossible);
@@ -58,15 +62,16 @@ std::vector<float> PronunciationMatcher::Filler(SenoneScores& scores, int firstC
             any = std::max(any, MaxOf(scores, definition.Senones(p), t));
         float best = any - kGarbageCost;
         if (noise >= 0) best = std::max(best, MaxOf(scores, definition.Senones(noise), t) - kNoiseCost);
-        if (t < firstCore || t > lastCore)
+        if (!loud[static_cast<size_t>(t)])
             best = std::max(best, MaxOf(scores, definition.Senones(definition.Silence()), t));
         filler[static_cast<size_t>(t)] = best;
     }
     return filler;
 }
 
-MatchMeasure PronunciationMatcher::Measure(const std::vector<int16_t>& pcm, size_t coreBegin, size_t coreEnd,
-                                           double warp, const std::vector<Pronunciation>& expected,
+MatchMeasure PronunciationMatcher::Measure(const std::vector<int16_t>& pcm, const LoudTest& loudWithin,
+                                           const std::vector<bool>& nearVoice, double warp,
+                                           const std::vector<Pronunciation>& expected,
                                            const Competitors::Rivals& rivals) const {
     MatchMeasure measure;
     SenoneScores scores(model.Mixtures(), model.Features().Compute(pcm, warp), model.Definition().SenoneCount());
@@ -74,11 +79,13 @@ MatchMeasure PronunciationMatcher::Measure(const std::vector<int16_t>& pcm, size
         measure.message = "the clip is too short to score";
         return measure;
     }
-    const int lastCoreFrame =
-        coreEnd > coreBegin + kFrameLength ? static_cast<int>((coreEnd - kFrameLength) / kFrameShift) : -1;
-    const int firstCoreFrame = static_cast<int>(coreBegin / kFrameShift);
-    const std::vector<float> filler = Filler(scores, firstCoreFrame, lastCoreFrame);
-    ForcedAligner aligner(model, scores, filler);
+    std::vector<bool> loud;
+    for (size_t t = 0; t < static_cast<size_t>(scores.Frames()); ++t)
+        loud.push_back(loudWithin(t * kFrameShift, t * kFrameShift + kFrameLength));
+    const std::vector<float> filler = Filler(scores, loud);
+    std::vector<bool> speechMay = nearVoice;
+    speechMay.resize(static_cast<size_t>(scores.Frames()), nearVoice.empty() || nearVoice.back());
+    ForcedAligner aligner(model, scores, filler, speechMay);
     const auto best = [&](const std::vector<Pronunciation>& pronunciations) {
         Best found;
         for (const Pronunciation& pronunciation : pronunciations) {
@@ -117,6 +124,11 @@ MatchMeasure PronunciationMatcher::Measure(const std::vector<int16_t>& pcm, size
     measure.margin = std::numeric_limits<double>::infinity();
     if (nearMiss.pronunciation != nullptr) measure.margin = over(nearMiss, kNearMissOdds);
     if (other.pronunciation != nullptr) measure.margin = std::min(measure.margin, over(other, 0));
+    // Over the word's own frames: a few frames of any phones beside the room's silence are no word at all.
+    if (const ForcedAligner::Alignment anything = aligner.AlignAnything(kAnythingCost); anything.found)
+        measure.margin =
+            std::min(measure.margin, (word.alignment.score - anything.score) /
+                                         static_cast<double>(std::max<size_t>(word.alignment.wordFrames.size(), 1)));
     if (!std::isfinite(measure.margin)) measure.margin = 0;
     return measure;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,17 +30,22 @@ class PronunciationMatcher {
   public:
     explicit PronunciationMatcher(const AcousticModel& model) : model(model) {}
 
-    // pcm: 16 kHz. Silence may not take the samples from coreBegin to coreEnd (the room's noise or a cough
-    // may, at a cost). `warp`: see CepstralFeatures.
-    MatchMeasure Measure(const std::vector<int16_t>& pcm, size_t coreBegin, size_t coreEnd, double warp,
-                         const std::vector<Pronunciation>& expected, const Competitors::Rivals& rivals) const;
+    // True when the samples from the first to the second hold a sound above the room's floor.
+    using LoudTest = std::function<bool(size_t, size_t)>;
+
+    // pcm: 16 kHz. Silence may not take what `loudWithin` finds loud (the room's noise or a cough may, at a
+    // cost). The word may take only the frames `nearVoice` holds (every frame when it is empty; one a frame
+    // of 10 ms). `warp`: see CepstralFeatures.
+    MatchMeasure Measure(const std::vector<int16_t>& pcm, const LoudTest& loudWithin,
+                         const std::vector<bool>& nearVoice, double warp, const std::vector<Pronunciation>& expected,
+                         const Competitors::Rivals& rivals) const;
 
   private:
     // The model's base phones of a pronunciation; empty when the model lacks one of them.
     std::vector<int> BasePhones(const Pronunciation& pronunciation) const;
-    // Each frame's best log-likelihood as anything but the word: silence outside the core, and anywhere the
-    // model's noise or any phone at all, each at a cost per frame.
-    std::vector<float> Filler(SenoneScores& scores, int firstCore, int lastCore) const;
+    // Each frame's best log-likelihood as anything but the word: silence where no frame is `loud`, and anywhere
+    // the model's noise or any phone at all, each at a cost per frame.
+    std::vector<float> Filler(SenoneScores& scores, const std::vector<bool>& loud) const;
 
     const AcousticModel& model;
 };

@@ -53,6 +53,9 @@ constexpr double kWarpStep = 0.05;
 // Each phone against the free phone loop over its own frames: 50 and 80.
 constexpr double kPhoneGopAtHalf = -6.0;
 constexpr double kPhoneGopAtEighty = -3.0;
+// The frames of 10 ms a word needing the voice may reach from its nearest voiced one: far enough for a held
+// "s" or the burst after a "t", too short to take in a cough or a breath said apart from the word.
+constexpr size_t kVoiceReach = 30;
 // A word heard with fewer voiced frames than this was noise (or nothing), however its phones fit.
 constexpr int kMinVoicedFrames = 3;
 constexpr uint32_t kDitherSeed = 1;
@@ -141,6 +144,19 @@ bool NeedsVoice(const std::vector<Pronunciation>& alternatives) {
                        [](const Pronunciation& p) { return std::any_of(p.begin(), p.end(), IsVoiced); });
 }
 
+// The frames a word needing the voice may take: those within reach of a voiced one (all, when none is).
+std::vector<bool> NearVoice(const std::vector<size_t>& periods) {
+    const std::vector<bool> held = Voicing::Held(periods);
+    std::vector<bool> near(held.size(), false);
+    for (size_t f = 0; f < held.size(); ++f) {
+        if (!held[f]) continue;
+        const size_t from = f > kVoiceReach ? f - kVoiceReach : 0;
+        for (size_t g = from; g < std::min(held.size(), f + kVoiceReach + 1); ++g) near[g] = true;
+    }
+    if (std::find(near.begin(), near.end(), true) == near.end()) return {};
+    return near;
+}
+
 std::vector<PhoneScore> ZeroScores(const Pronunciation& phones) {
     std::vector<PhoneScore> scores;
     for (const std::string& phone : phones) scores.push_back({phone, 0});
@@ -206,12 +222,13 @@ struct PronunciationScorer::Impl {
                                     pcm.begin() + static_cast<std::ptrdiff_t>(span.end));
         Dither(speech);
         const bool phonic = !LetterToSound::Phonic(text).empty();
-        const double warp = WarpFor(Voicing::Pitch(speech, 0, speech.size()));
-        const MatchMeasure measure =
-            PronunciationMatcher(model).Measure(speech, span.coreBegin - span.begin, span.coreEnd - span.begin, warp,
-                                                alternatives, competitors->For(alternatives, phonic));
+        const std::vector<size_t> periods = Voicing::Periods(speech, 0, speech.size());
+        const double warp = WarpFor(Voicing::MedianPitch(periods));
+        const std::vector<bool> nearVoice = NeedsVoice(alternatives) ? NearVoice(periods) : std::vector<bool>{};
+        const auto loud = [&](size_t from, size_t to) { return span.LoudWithin(span.begin + from, span.begin + to); };
+        const MatchMeasure measure = PronunciationMatcher(model).Measure(speech, loud, nearVoice, warp, alternatives,
+                                                                         competitors->For(alternatives, phonic));
         if (!measure.ok) return Failure(measure.message);
-
         result.margin = measure.margin;
         const Lines& lines = phonic ? kPhonicLines : kWordLines;
         result.score = ToScore(measure.margin, lines.half, lines.eighty);

@@ -10,12 +10,18 @@ namespace zibbo::services {
 // enough 25 ms frames must stand well above the clip's quiet floor.
 class SpeechGate {
   public:
+    static constexpr size_t kFrameSamples = 400;  // 25 ms at 16 kHz
+
     struct Span {
         bool speech = false;
         size_t begin = 0;  // sample range to score: the loud frames plus a margin either side
         size_t end = 0;
-        size_t coreBegin = 0;  // the frames above the floor: silence cannot have made them
+        size_t coreBegin = 0;  // from the first to the last frame above the room's floor
         size_t coreEnd = 0;
+        std::vector<bool> loud;  // per frame of the clip: above the room's floor, so silence cannot have made it
+
+        // True when a loud frame overlaps the samples from `from` to `to`.
+        bool LoudWithin(size_t from, size_t to) const;
     };
 
     static Span Find(const std::vector<int16_t>& pcm);

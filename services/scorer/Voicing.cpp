@@ -63,14 +63,29 @@ bool Voicing::Heard(const std::vector<int16_t>& pcm, size_t begin, size_t end, i
     return inRow >= frames;
 }
 
-double Voicing::Pitch(const std::vector<int16_t>& pcm, size_t begin, size_t end) {
+std::vector<size_t> Voicing::Periods(const std::vector<int16_t>& pcm, size_t begin, size_t end) {
     end = std::min(end, pcm.size());
     std::vector<size_t> periods;
-    for (size_t at = begin; at + kWindow + kLongestPeriod + 1 <= end; at += kHop)
-        if (const size_t period = PeriodOf(&pcm[at]); period != 0) periods.push_back(period);
+    for (size_t at = begin; at + kWindow + kLongestPeriod + 1 <= end; at += kHop) periods.push_back(PeriodOf(&pcm[at]));
+    return periods;
+}
+
+double Voicing::Pitch(const std::vector<int16_t>& pcm, size_t begin, size_t end) {
+    return MedianPitch(Periods(pcm, begin, end));
+}
+
+double Voicing::MedianPitch(std::vector<size_t> periods) {
+    std::erase(periods, 0);
     if (periods.empty()) return 0;
     std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2), periods.end());
     return kRate / static_cast<double>(periods[periods.size() / 2]);
+}
+
+std::vector<bool> Voicing::Held(const std::vector<size_t>& periods) {
+    std::vector<bool> held(periods.size(), false);
+    for (size_t f = 1; f < periods.size(); ++f)
+        if (periods[f] != 0 && HeldPitch(periods[f], periods[f - 1])) held[f] = held[f - 1] = true;
+    return held;
 }
 
 }  // namespace zibbo::services

@@ -15,6 +15,11 @@ class Voicing {
     static bool Heard(const std::vector<int16_t>& pcm, size_t begin, size_t end, int frames);
     // The median pitch in Hz of the voiced frames from begin to end; 0 when none is voiced.
     static double Pitch(const std::vector<int16_t>& pcm, size_t begin, size_t end);
+    // Each 25 ms frame's period in samples, every 10 ms from begin; 0 where it does not repeat.
+    static std::vector<size_t> Periods(const std::vector<int16_t>& pcm, size_t begin, size_t end);
+    static double MedianPitch(std::vector<size_t> periods);
+    // Per frame: voiced, at nearly the pitch of a frame beside it.
+    static std::vector<bool> Held(const std::vector<size_t>& periods);
 };
 
 }  // namespace zibbo::services

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <future>
@@ -132,7 +133,8 @@ TEST_F(ScorerTest, ScoresLandWhereTheLessonNeedsThem) {
         const PronunciationScore score = Score(c.pcm, c.expected);
         EXPECT_TRUE(Meets(score, c.verdict))
             << c.expected << " scored " << score.score << " (margin " << score.margin << "), not " << Name(c.verdict);
-        EXPECT_EQ(score.failure, c.reason) << "failure reason, at " << score.score << " (margin " << score.margin << ")";
+        EXPECT_EQ(score.failure, c.reason)
+            << "failure reason, at " << score.score << " (margin " << score.margin << ")";
         ASSERT_FALSE(score.phones.empty());
         EXPECT_EQ(score.phones.front().phone, c.firstPhone);
     }
@@ -141,6 +143,13 @@ TEST_F(ScorerTest, ScoresLandWhereTheLessonNeedsThem) {
 std::vector<int16_t> Joined(std::vector<int16_t> first, const std::vector<int16_t>& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
+}
+
+// The clip over a steady hiss about 10 dB under the speech, as in a busy room.
+std::vector<int16_t> InNoise(std::vector<int16_t> pcm) {
+    const std::vector<int16_t> noise = SpeechFixture::Noise(static_cast<double>(pcm.size()) / kRate, kRate, 0.02);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(std::clamp(pcm[i] + noise[i], -32768, 32767));
+    return pcm;
 }
 
 // Children say a word twice, with "a", after a cough: the right word still passes, another word does not.
@@ -158,11 +167,25 @@ TEST_F(ScorerTest, AChildsWaysOfSayingAWordCountAsTheWord) {
         {"fish, fish for cat", SpeechFixture::Spoken("fish. fish."), "cat", false},
         {"a fish for cat", SpeechFixture::Spoken("a fish"), "cat", false},
         {"a cough, then fish for cat", Joined(cough, SpeechFixture::Spoken("fish")), "cat", false},
+        {"cat in a noisy room", InNoise(SpeechFixture::Spoken("cat")), "cat", true},
+        {"fish in a noisy room for cat", InNoise(SpeechFixture::Spoken("fish")), "cat", false},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.pcm.empty()) << "espeak-ng or sox is missing";
         const int score = Score(c.pcm, c.expected).score;
         EXPECT_EQ(score >= 50, c.passes) << c.what << " scored " << score;
+    }
+}
+
+// Someone talking in the background (speech played backwards: a voice, but no word) is no listed word.
+TEST_F(ScorerTest, TalkThatSaysNoWordScoresLow) {
+    std::vector<int16_t> talk = SpeechFixture::Spoken("the children ran over the hill to play in the garden", kRate, 0);
+    ASSERT_FALSE(talk.empty()) << "espeak-ng or sox is missing";
+    std::reverse(talk.begin(), talk.end());
+    for (const char* word : {"cat", "dog", "fish", "sun", "bed", "hat"}) {
+        const PronunciationScore score = Score(talk, word);
+        EXPECT_LT(score.score, 30) << word << " (margin " << score.margin << ")";
+        EXPECT_EQ(score.failure, FailureReason::OtherSpeech) << word;
     }
 }
 

@@ -3,9 +3,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <random>
 
 #include "support/TempDir.h"
@@ -78,6 +80,14 @@ std::vector<int16_t> SpeechFixture::Packaged(const std::string& name) {
 
 std::vector<int16_t> SpeechFixture::Silence(double seconds, int sampleRate) {
     return std::vector<int16_t>(static_cast<size_t>(seconds * sampleRate), 0);
+}
+
+std::vector<int16_t> SpeechFixture::Tone(double seconds, double hz, double amplitude, int sampleRate) {
+    std::vector<int16_t> pcm(static_cast<size_t>(seconds * sampleRate));
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<int16_t>(amplitude * 32767 *
+                                      std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / sampleRate));
+    return pcm;
 }
 
 std::vector<int16_t> SpeechFixture::Noise(double seconds, int sampleRate, double amplitude, unsigned seed) {

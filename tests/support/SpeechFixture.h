@@ -17,6 +17,8 @@ class SpeechFixture {
     // 16 kHz, trimmed as the voice generator leaves it. Empty when the build has not made it.
     static std::vector<int16_t> Packaged(const std::string& name);
     static std::vector<int16_t> Silence(double seconds, int sampleRate = 16000);
+    // A sine at `hz` and `amplitude` (0..1 of full scale).
+    static std::vector<int16_t> Tone(double seconds, double hz, double amplitude, int sampleRate = 16000);
     // Uniform white noise at `amplitude` (0..1 of full scale).
     static std::vector<int16_t> Noise(double seconds, int sampleRate = 16000, double amplitude = 0.3,
                                       unsigned seed = 7);
