@@ -206,7 +206,9 @@ host::SdlHost::Options WindowOptions(const AppOptions& options) {
     host::SdlHost::Options window;
     window.width = options.width;
     window.height = options.height;
-    window.drawing = options.renderer == "gl" ? Kind::Gl : options.renderer == "software" ? Kind::Software : Kind::Automatic;
+    window.drawing = options.renderer == "gl"         ? Kind::Gl
+                     : options.renderer == "software" ? Kind::Software
+                                                      : Kind::Automatic;
     return window;
 }
 

@@ -7,7 +7,9 @@ namespace host {
 
 namespace {
 
-std::string Milliseconds(double seconds) { return std::to_string(std::lround(seconds * 1000)) + " ms"; }
+std::string Milliseconds(double seconds) {
+    return std::to_string(std::lround(seconds * 1000)) + " ms";
+}
 
 }  // namespace
 

@@ -37,7 +37,9 @@ RendererWindow::~RendererWindow() {
     SDL_DestroyRenderer(sdlRenderer);
 }
 
-void RendererWindow::Present(const std::vector<Rect>&) { SDL_RenderPresent(sdlRenderer); }
+void RendererWindow::Present(const std::vector<Rect>&) {
+    SDL_RenderPresent(sdlRenderer);
+}
 
 std::string RendererWindow::Name() const {
     SDL_RendererInfo info{};

@@ -41,7 +41,8 @@ uint32_t Factor(float channel) {
 // A tint as the factors of a premultiplied pixel's bytes.
 SoftwareBlit::TintFactors::TintFactors(Color tint)
     : factors{Factor(tint.b * tint.a), Factor(tint.g * tint.a), Factor(tint.r * tint.a), Factor(tint.a)},
-      plain(factors[0] == 256 && factors[1] == 256 && factors[2] == 256), none(plain && factors[3] == 256) {}
+      plain(factors[0] == 256 && factors[1] == 256 && factors[2] == 256),
+      none(plain && factors[3] == 256) {}
 
 uint32_t SoftwareBlit::TintFactors::Apply(uint32_t pixel) const {
     if (none) return pixel;
@@ -206,7 +207,8 @@ template <typename Row>
 void SoftwareBlit::CopyOut(const ScreenCopy& copy, const int (&box)[4], Row&& row) {
     const int stride = copy.box[2] - copy.box[0], width = box[2] - box[0];
     for (int y = box[1]; y < box[3]; ++y) {
-        const uint32_t* from = copy.pixels.data() + static_cast<size_t>(y - copy.box[1]) * stride + (box[0] - copy.box[0]);
+        const uint32_t* from =
+            copy.pixels.data() + static_cast<size_t>(y - copy.box[1]) * stride + (box[0] - copy.box[0]);
         uint32_t* to = row(y) + box[0];
         if (copy.opaqueRows[static_cast<size_t>(y - copy.box[1])]) {
             std::copy(from, from + width, to);

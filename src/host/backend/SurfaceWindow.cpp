@@ -17,7 +17,9 @@ std::unique_ptr<SurfaceWindow> SurfaceWindow::Open(SDL_Window* window) {
     return made->Attach() ? std::move(made) : nullptr;
 }
 
-SurfaceWindow::~SurfaceWindow() { Detach(); }
+SurfaceWindow::~SurfaceWindow() {
+    Detach();
+}
 
 bool SurfaceWindow::Attach() {
     surface = SDL_GetWindowSurface(window);

@@ -14,8 +14,8 @@ constexpr float kUnseenMove = 0.5f;
 constexpr float kFilterMargin = 1;
 
 std::array<Vec2, 4> Corners(const Transform2D& transform, const Rect& r) {
-    return {transform.Apply({r.x, r.y}), transform.Apply({r.x + r.width, r.y}),
-            transform.Apply({r.x, r.y + r.height}), transform.Apply({r.x + r.width, r.y + r.height})};
+    return {transform.Apply({r.x, r.y}), transform.Apply({r.x + r.width, r.y}), transform.Apply({r.x, r.y + r.height}),
+            transform.Apply({r.x + r.width, r.y + r.height})};
 }
 
 bool Near(Vec2 a, Vec2 b) {
@@ -40,14 +40,18 @@ bool SameShade(Color a, Color b) {
     return a.R8() == b.R8() && a.G8() == b.G8() && a.B8() == b.B8() && a.A8() == b.A8();
 }
 
-bool IsEmpty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+bool IsEmpty(const Rect& r) {
+    return r.width <= 0 || r.height <= 0;
+}
 
 Rect Union(const Rect& a, const Rect& b) {
     const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
     return {left, top, std::max(a.x + a.width, b.x + b.width) - left, std::max(a.y + a.height, b.y + b.height) - top};
 }
 
-bool Meets(const Rect& a, const Rect& b) { return !IsEmpty(a.Intersect(b)); }
+bool Meets(const Rect& a, const Rect& b) {
+    return !IsEmpty(a.Intersect(b));
+}
 
 // Whole pixels covering `r` and the pixels its filtering reaches, within the screen.
 Rect Outward(const Rect& r, const Rect& screen) {
@@ -139,7 +143,9 @@ Rect DrawList::Screen() const {
     return {0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
 }
 
-std::vector<Rect> DrawList::Everything() const { return {Screen()}; }
+std::vector<Rect> DrawList::Everything() const {
+    return {Screen()};
+}
 
 std::vector<Rect> DrawList::ChangesFrom(const DrawList& shown) const {
     if (!shown.cleared || background != shown.background || shown.Width() != Width() || shown.Height() != Height()) {

@@ -37,10 +37,16 @@ void DurableWriter::Enqueue(Work work, Answer answer) {
     Worker().Enqueue(std::move(work), std::move(answer));
 }
 
-void DurableWriter::Pump() { Worker().Pump(); }
+void DurableWriter::Pump() {
+    Worker().Pump();
+}
 
-void DurableWriter::Flush() { Worker().Flush(); }
+void DurableWriter::Flush() {
+    Worker().Flush();
+}
 
-bool DurableWriter::Written() { return Worker().Idle(); }
+bool DurableWriter::Written() {
+    return Worker().Idle();
+}
 
 }  // namespace host

@@ -5,7 +5,9 @@
 
 namespace host {
 
-SerialWorker::~SerialWorker() { Stop(); }
+SerialWorker::~SerialWorker() {
+    Stop();
+}
 
 void SerialWorker::Enqueue(Work work, Answer answer) {
     std::lock_guard lock(mutex);
@@ -68,9 +70,13 @@ void SerialWorker::Stop() {
     stopping = false;
 }
 
-void SerialWorker::LockForFork() { mutex.lock(); }
+void SerialWorker::LockForFork() {
+    mutex.lock();
+}
 
-void SerialWorker::UnlockAfterFork() { mutex.unlock(); }
+void SerialWorker::UnlockAfterFork() {
+    mutex.unlock();
+}
 
 // The conditions are made anew: the copies still count the parent's thread among their waiters.
 void SerialWorker::ForgetInChild() {

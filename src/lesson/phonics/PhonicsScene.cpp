@@ -414,11 +414,12 @@ void PhonicsScene::StopRecording() {
 // the child held on meanwhile; the microphone heard all of it, so what it heard since the press
 // counts too, and a long enough hold is never taken for a short one.
 bool PhonicsScene::HeldLongEnough() const {
-    const double heard = KYRecorder::IsRecording() && KYRecorder::BufferSize() > 0
-                             ? static_cast<double>((KYRecorder::CurrentSample() - startSample + KYRecorder::BufferSize()) %
-                                                   KYRecorder::BufferSize()) /
-                                   KrelbyLabs::KYSettings::SampleRate()
-                             : 0;
+    const int buffer = KYRecorder::BufferSize();
+    const double heard =
+        KYRecorder::IsRecording() && buffer > 0
+            ? static_cast<double>((KYRecorder::CurrentSample() - startSample + buffer) % buffer) /
+                  KrelbyLabs::KYSettings::SampleRate()
+            : 0;
     return std::max(host::GameClock::Time() - recordingStartTime, heard) + 1e-9 >= minRecordingLength;
 }
 

@@ -1,5 +1,3 @@
-#include "host/ui/DrawList.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +9,7 @@
 #include "host/backend/OffscreenTarget.h"
 #include "host/core/HostObject.h"
 #include "host/ui/Canvas.h"
+#include "host/ui/DrawList.h"
 #include "host/ui/Image.h"
 #include "host/ui/Picture.h"
 #include "host/ui/RectTransform.h"
@@ -68,7 +67,9 @@ std::unique_ptr<host::DrawList> Record(host::Renderer& target) {
     return list;
 }
 
-bool SamePixels(const host::Picture& a, const host::Picture& b) { return a.Pixels() == b.Pixels(); }
+bool SamePixels(const host::Picture& a, const host::Picture& b) {
+    return a.Pixels() == b.Pixels();
+}
 
 struct Change {
     const char* what;

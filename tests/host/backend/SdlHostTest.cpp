@@ -93,7 +93,8 @@ SDL_Window* TheWindow() {
 
 // Drawn bit by bit as it changed, through a resize, the window holds what a fresh frame would show.
 TEST_F(SdlHostTest, AWindowDrawnOnlyWhereItChangedShowsTheWholeFrame) {
-    auto& moving = host::UiFactory::CreateImage(*button->Object().Parent(), "Moving", host::Color::FromBytes(200, 40, 40));
+    auto& moving =
+        host::UiFactory::CreateImage(*button->Object().Parent(), "Moving", host::Color::FromBytes(200, 40, 40));
     moving.Rect().Anchor({0, 0}, {40, 40}, {60, 60});
     window.Frame();
     for (int i = 0; i < 4; ++i) {

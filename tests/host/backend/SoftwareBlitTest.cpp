@@ -1,11 +1,10 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
 #include <functional>
 #include <vector>
-
-#include <SDL2/SDL.h>
 
 #include "host/backend/HeadlessHost.h"
 #include "host/backend/OffscreenTarget.h"

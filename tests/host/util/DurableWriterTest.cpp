@@ -1,5 +1,3 @@
-#include "host/util/DurableWriter.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "host/core/Host.h"
+#include "host/util/DurableWriter.h"
 #include "host/util/Paths.h"
 #include "host/util/Prefs.h"
 #include "support/TempDir.h"
