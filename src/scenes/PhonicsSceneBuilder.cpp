@@ -7,6 +7,7 @@
 #include "content/Set.h"
 #include "host/anim/Animator.h"
 #include "host/audio/AudioSource.h"
+#include "host/camera/CameraFeed.h"
 #include "host/core/HostObject.h"
 #include "host/stage/Stage.h"
 #include "host/ui/Button.h"
@@ -195,6 +196,9 @@ void AddBoard(host::HostObject& board, PhonicsScene& lesson) {
 
 void PhonicsSceneBuilder::Build() {
     PersistentManagers::Ensure();
+    // The faces game may follow the lesson: the camera's library is read in the background now, not
+    // in the frame that opens the camera.
+    host::CameraFeed::Prepare();
     host::HostObject& root = SceneArt::CreateCanvas("LessonCanvas");
     auto& lesson = root.AddComponent<PhonicsScene>();
 

@@ -14,8 +14,11 @@ class Picture;
 
 // A camera's picture, frame by frame (what the screens call a camera texture). The camera runs on
 // a thread of its own; Update, once a frame on the main thread, moves the newest frame into the
-// picture without ever waiting for the camera. Where the camera cannot be opened or stops (none,
-// refused, busy, unplugged) the feed shows a moving test pattern instead, and says so once a run.
+// picture without ever waiting for the camera. Its pipeline is started and stopped on a camera
+// thread too (GStreamer reads its plugins the first time, and stopping waits for its threads), so
+// the frame waits for neither; the picture stays clear until the first frame. Where the camera
+// cannot be opened or stops (none, refused, busy, unplugged) the feed shows a moving test pattern
+// instead, and says so once a run.
 class CameraFeed {
   public:
     static constexpr int Width = 640;
@@ -23,6 +26,8 @@ class CameraFeed {
     static constexpr int FramesPerSecond = 30;
 
     static std::vector<CameraDevice> Devices();
+    // Reads GStreamer's plugins on the camera thread now, so the first feed does not wait for it.
+    static void Prepare();
 
     // A feed of the camera named `deviceName` ("": the default camera); not playing yet.
     explicit CameraFeed(std::string deviceName = "");
@@ -32,7 +37,9 @@ class CameraFeed {
 
     void Play();
     void Stop();
+    // Playing or starting.
     bool IsPlaying() const;
+    // Known once the first frame has been taken.
     bool IsTestPattern() const { return testPattern; }
     const std::string& DeviceName() const { return deviceName; }
 
@@ -44,9 +51,16 @@ class CameraFeed {
     long FramesDelivered() const;
 
   private:
-    void PlayTestPattern(const std::string& reason);
+    struct Starting;
+
+    // Starts the camera, or the test pattern when `reason` says why the camera cannot play.
+    void StartOnTheCameraThread(std::string reason = "");
+    // Takes the pipeline the camera thread started, once it has.
+    void TakeStarted();
+    void StopOnTheCameraThread();
 
     std::string deviceName;
+    std::shared_ptr<Starting> starting;  // a start under way on the camera thread
     std::unique_ptr<CameraPipeline> pipeline;
     std::shared_ptr<Picture> picture;
     std::vector<uint8_t> scratch;  // the buffer a frame is swapped through

@@ -34,10 +34,9 @@ TEST(CameraFeed, WithoutTheCameraItShowsAMovingTestPatternAndSaysSoOnce) {
     host::LogCapture log;
     host::CameraFeed feed(kMissingCamera);
     feed.Play();
-    ASSERT_TRUE(feed.IsPlaying());
-    EXPECT_TRUE(feed.IsTestPattern());
-
+    ASSERT_TRUE(feed.IsPlaying()) << "starting";
     ASSERT_EQ(UpdatesWithin(host, feed, 1), 1);
+    EXPECT_TRUE(feed.IsTestPattern());
     const auto& picture = *feed.GetPicture();
     EXPECT_EQ(picture.Width(), host::CameraFeed::Width);
     EXPECT_EQ(picture.Height(), host::CameraFeed::Height);
@@ -48,6 +47,7 @@ TEST(CameraFeed, WithoutTheCameraItShowsAMovingTestPatternAndSaysSoOnce) {
 
     host::CameraFeed second(kMissingCamera);
     second.Play();
+    ASSERT_EQ(UpdatesWithin(host, second, 1), 1);
     EXPECT_TRUE(second.IsTestPattern());
     size_t told = 0;
     for (const auto& line : log.Lines()) told += line.text.find("showing a moving test pattern") != std::string::npos;
@@ -78,6 +78,23 @@ TEST(CameraFeed, StopEndsTheFrames) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(feed.Update());
     EXPECT_EQ(feed.FramesDelivered(), 0);
+}
+
+// The pipeline starts and stops on the camera's thread: a feed stopped before it started, or
+// destroyed at once, leaves no frames coming and nothing waiting.
+TEST(CameraFeed, AFeedStoppedWhileItStartsShowsNothingAndEndsItsPipeline) {
+    host::HeadlessHost host;
+    {
+        host::CameraFeed feed(kMissingCamera);
+        feed.Play();
+        feed.Stop();
+        EXPECT_FALSE(feed.IsPlaying());
+        EXPECT_EQ(UpdatesWithin(host, feed, 1, 0.5), 0);
+        feed.Play();
+    }
+    host::CameraFeed after(kMissingCamera);
+    after.Play();
+    EXPECT_EQ(UpdatesWithin(host, after, 2), 2) << "the camera thread went on";
 }
 
 }  // namespace
