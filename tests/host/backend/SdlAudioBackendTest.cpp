@@ -94,17 +94,18 @@ TEST_F(SdlAudioBackendTest, DiskDriverCapturesTheFileAndPlaysIntoTheOutputFile) 
     EXPECT_EQ(std::count(frames.begin(), frames.end(), 0.5f), 2 * 2400) << "both channels of every frame";
 }
 
-// The device opens in the background, so the refusal may come a few frames after the start.
-TEST_F(SdlAudioBackendTest, MissingMicrophoneIsReported) {
-    // On these machines the ALSA driver finds no sound card.
-    ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+// The device opens in the background, so the refusal may come a few frames after the start. The
+// dummy driver has only its default microphone, so one asked for by another name is refused on any
+// machine, with or without a sound card.
+TEST_F(SdlAudioBackendTest, AMicrophoneThatCannotBeOpenedIsReported) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     host::LogCapture log;
     Audio::SetBackend(std::make_unique<SdlAudioBackend>());
-    Microphone::Start("", false, 10, 16000);
-    AdvanceRealTime(2.0, [] { return !Microphone::IsRecording(""); });
-    if (Microphone::IsRecording("")) GTEST_SKIP() << "this machine has a microphone";
-    EXPECT_NE(Microphone::LastError().find("no microphone"), std::string::npos);
-    EXPECT_TRUE(log.Contains("Microphone: no microphone"));
+    Microphone::Start("no such microphone", false, 10, 16000);
+    AdvanceRealTime(10.0, [] { return !Microphone::IsRecording(""); });
+    EXPECT_FALSE(Microphone::IsRecording(""));
+    EXPECT_NE(Microphone::LastError().find("no microphone"), std::string::npos) << Microphone::LastError();
+    EXPECT_TRUE(log.Contains("Microphone: no microphone")) << log.All();
 }
 
 // A turn stops the capture and the next starts it again at once: the new device is the one read,
