@@ -96,6 +96,7 @@ bool CleanOrChild(size_t condition) {
 }
 constexpr NoiseColour kColours[] = {NoiseColour::Pink, NoiseColour::White, NoiseColour::Brown};
 constexpr double kGapSeconds = 0.3;  // between a cough, a breath or a first try and the word
+constexpr double kShortestPhonicSeconds = 0.1;
 
 struct VoiceChoice {
     TestVoice voice;
@@ -116,6 +117,21 @@ const VoiceChoice kVoices[] = {
     {{"espeak en (UK)", TestVoice::Engine::Espeak, "en"}, false},
     {{"espeak en-gb-x-rp", TestVoice::Engine::Espeak, "en-gb-x-rp"}, false},
 };
+
+// How long a clip holds sound: its 10 ms stretches within 30 dB of its loudest.
+double SoundSeconds(const std::vector<int16_t>& pcm) {
+    constexpr size_t stretch = kRate / 100;
+    std::vector<double> energies;
+    for (size_t at = 0; at + stretch <= pcm.size(); at += stretch) {
+        double sum = 0;
+        for (size_t i = at; i < at + stretch; ++i) sum += static_cast<double>(pcm[i]) * pcm[i];
+        energies.push_back(sum / stretch);
+    }
+    if (energies.empty()) return 0;
+    const double loudest = *std::max_element(energies.begin(), energies.end());
+    const auto held = std::count_if(energies.begin(), energies.end(), [&](double e) { return e > loudest / 1000; });
+    return static_cast<double>(held) / 100;
+}
 
 // The speech between two pads of silence, over the room's floor.
 std::vector<int16_t> Padded(const std::vector<int16_t>& speech, unsigned seed) {
@@ -357,11 +373,16 @@ void TestClips::AddPhonics(const TestVoice& voice, bool tuning, double voicePitc
     const size_t count = std::size(kPhonics);
     for (size_t c = 0; c < std::size(kConditions); ++c)
         for (size_t p = 0; p < count && (CleanOrChild(c) || kConditions[c].make == Make::Slow); ++p) {
+            // An engine that cannot hold a sound alone (espeak-ng's "n") gives a click of it: no phonic to score.
             const auto say = [&](bool, const Delivery& delivery) {
-                return SyntheticSpeech::Phones(voice, kPhonics[p].phones, delivery);
+                std::vector<int16_t> pcm = SyntheticSpeech::Phones(voice, kPhonics[p].phones, delivery);
+                return SoundSeconds(pcm) >= kShortestPhonicSeconds ? pcm : std::vector<int16_t>{};
             };
             Made made = InCondition(say, kConditions[c], voicePitch, seed);
-            if (made.pcm.empty()) continue;
+            if (made.pcm.empty()) {
+                ++unsaid;
+                continue;
+            }
             const size_t clip = AddClip(
                 {voice.name, tuning, kConditions[c].name, kConditions[c].group, made.rate, std::move(made.pcm)});
             trials.push_back({clip, kPhonics[p].phonic, TrialKind::Phonic});

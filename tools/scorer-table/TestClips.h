@@ -70,6 +70,8 @@ class TestClips {
 
     const std::vector<Clip>& Clips() const { return clips; }
     const std::vector<Trial>& Trials() const { return trials; }
+    // The phonic clips left out because the engine could not say the sound.
+    size_t Unsaid() const { return unsaid; }
 
   private:
     // `voicePitch`: the voice's own pitch, from which the child-like clips move it.
@@ -84,6 +86,7 @@ class TestClips {
     std::vector<Clip> clips;
     std::vector<Trial> trials;
     unsigned seed = 1;
+    size_t unsaid = 0;
 };
 
 }  // namespace zibbo::tools

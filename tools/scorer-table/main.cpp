@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
         seconds += scores[i].scorerSeconds;
     }
     table.Print(std::cout, seconds / static_cast<double>(std::max<size_t>(scores.size(), 1)));
+    std::cout << "phonic clips left out, the engine could not say the sound: " << clips.Unsaid() << "\n";
     if (options.calibrate) PrintCalibration(clips, scores);
     return 0;
 }
