@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -53,7 +54,8 @@ struct FacesScreen {
 // One frame of the game stepped and drawn whole at 1280 × 720 as the window draws it when the
 // camera's picture changes (recorded, then drawn without what the opaque feed covers), with the
 // feed shown and, in the same iteration, hidden: the camera delivers in real time, so the frames
-// that take a new camera picture are counted. The goal: 3 ms, and 1.3 times the screen without it.
+// that take a new camera picture are counted, and timed apart. The goal: 3 ms, and 1.3 times the
+// screen without it.
 void BM_FacesFrameWithAndWithoutTheFeed(benchmark::State& state) {
     FacesScreen screen;
     if (!screen.faces || !screen.faces->cameraTexture) {
@@ -71,10 +73,20 @@ void BM_FacesFrameWithAndWithoutTheFeed(benchmark::State& state) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
     const long before = screen.faces->cameraTexture->FramesDelivered();
-    double withFeed = 0, withoutFeed = 0;
+    // A frame that took a new camera picture swaps the picture's buffer.
+    const auto pixelsNow = [&] { return screen.faces->cameraTexture->GetPicture()->Pixels().data(); };
+    const uint8_t* shown = pixelsNow();
+    double withFeed = 0, withoutFeed = 0, withNewPicture = 0;
+    long newPictures = 0;
     for (auto _ : state) {
         screen.host.RunFrames(1);
-        withFeed += drawn();
+        const double ms = drawn();
+        withFeed += ms;
+        if (pixelsNow() != shown) {
+            shown = pixelsNow();
+            withNewPicture += ms;
+            ++newPictures;
+        }
         feed.SetActive(false);
         withoutFeed += drawn();
         feed.SetActive(true);
@@ -83,6 +95,10 @@ void BM_FacesFrameWithAndWithoutTheFeed(benchmark::State& state) {
     state.counters["feed_ms"] = withFeed / n;
     state.counters["no_feed_ms"] = withoutFeed / n;
     state.counters["ratio"] = withFeed / withoutFeed;
+    // In a window drawn at the camera's pace every drawn frame is one of these.
+    state.counters["new_picture_ms"] = newPictures > 0 ? withNewPicture / static_cast<double>(newPictures) : 0;
+    state.counters["new_picture_ratio"] =
+        newPictures > 0 ? (withNewPicture / static_cast<double>(newPictures)) / (withoutFeed / n) : 0;
     state.counters["cameraFrames"] = static_cast<double>(screen.faces->cameraTexture->FramesDelivered() - before);
 }
 BENCHMARK(BM_FacesFrameWithAndWithoutTheFeed)->Unit(benchmark::kMillisecond)->MinTime(3);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/ui/Picture.h"
 
@@ -32,6 +35,36 @@ uint32_t Tint(uint32_t p, const uint32_t (&m)[4]) {
     return b | g << 8 | r << 16 | a << 24;
 }
 
+#if defined(__SSE2__)
+// Mix for four pixels at once: each byte widened to 16 bits, where a(256 - f) + bf cannot overflow,
+// so the bytes are those Mix gives. `first` holds the weights of pixels 0 and 1 (each repeated over
+// its four bytes), `second` those of pixels 2 and 3.
+__m128i Mix4(__m128i a, __m128i b, __m128i first, __m128i second) {
+    const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256);
+    const auto half = [&](__m128i x, __m128i y, __m128i f) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, _mm_sub_epi16(whole, f)), _mm_mullo_epi16(y, f)), 8);
+    };
+    return _mm_packus_epi16(half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), first),
+                            half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), second));
+}
+
+__m128i Load4(const uint32_t* pixels) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+}
+#endif
+
+// out[k] = Mix(a[k], b[k], f) for `count` pixels: two filtered rows blended into the one between.
+void MixRows(const uint32_t* a, const uint32_t* b, uint32_t f, uint32_t* out, size_t count) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(f));
+    for (; k + 4 <= count; k += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), Mix4(Load4(a + k), Load4(b + k), weight, weight));
+    }
+#endif
+    for (; k < count; ++k) out[k] = Mix(a[k], b[k], f);
+}
+
 uint32_t Factor(float channel) {
     return static_cast<uint32_t>(std::clamp(channel, 0.0f, 1.0f) * 256.0f + 0.5f);
 }
@@ -57,6 +90,25 @@ inline void Blend(uint32_t& under, uint32_t pixel) {
     under = alpha == 255 ? pixel : pixel + Scale(under, 256 - (alpha + (alpha >> 7)));
 }
 
+void BlendRow(uint32_t* under, const uint32_t* pixels, size_t count) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    // Four opaque pixels in a row (a camera's frame, a backdrop) are stored as they are, four clear
+    // ones left out.
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xFF000000));
+    for (; k + 4 <= count; k += 4) {
+        const __m128i four = Load4(pixels + k);
+        const __m128i alpha = _mm_and_si128(four, alphas);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphas)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(under + k), four);
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) != 0xFFFF) {
+            for (size_t j = k; j < k + 4; ++j) Blend(under[j], pixels[j]);
+        }
+    }
+#endif
+    for (; k < count; ++k) Blend(under[k], pixels[k]);
+}
+
 // Draws covering at least this many target pixels are worth keeping a copy of.
 constexpr int kCopyArea = 64 * 64;
 // Copies kept per picture: one picture may be drawn in several places (the cards, the thumbnails).
@@ -68,8 +120,8 @@ bool SameMap(const Transform2D& x, const Transform2D& y) {
 
 }  // namespace
 
-// Calls sink(x, y, pixel) with the filtered, tinted pixel for each target pixel of `box` that the
-// picture covers and that is not clear.
+// Calls sink(x, y, pixels, count) with the filtered, tinted pixels of each row of `box` the picture
+// covers, from x on (0 where the picture leaves the target clear).
 template <typename Sink>
 void SoftwareBlit::Sample(const Premultiplied& image, const SDL_Rect& source, const Transform2D& inverse, Color tint,
                           const int (&box)[4], Sink&& sink) {
@@ -81,7 +133,9 @@ void SoftwareBlit::Sample(const Premultiplied& image, const SDL_Rect& source, co
     const float u0 = static_cast<float>(source.x), v0 = static_cast<float>(source.y);
     const float u1 = u0 + source.w, v1 = v0 + source.h;
     const int lastX = source.x + source.w - 1, lastY = source.y + source.h - 1;
+    thread_local std::vector<uint32_t> drawn;
     for (int y = box[1]; y < box[3]; ++y) {
+        drawn.assign(static_cast<size_t>(box[2] - box[0]), 0);
         // Pixel centres, mapped back into the picture.
         Vec2 at = inverse.Apply({box[0] + 0.5f, y + 0.5f});
         for (int x = box[0]; x < box[2]; ++x, at.x += inverse.a, at.y += inverse.b) {
@@ -96,8 +150,9 @@ void SoftwareBlit::Sample(const Premultiplied& image, const SDL_Rect& source, co
             const uint32_t* lower = &image.pixels[static_cast<size_t>(ny) * image.width];
             if ((upper[ix] | upper[nx] | lower[ix] | lower[nx]) == 0) continue;  // the clear margins of a part
             const uint32_t pixel = Mix(Mix(upper[ix], upper[nx], fx), Mix(lower[ix], lower[nx], fx), fy);
-            sink(x, y, factors.Apply(pixel));
+            drawn[static_cast<size_t>(x - box[0])] = factors.Apply(pixel);
         }
+        sink(box[0], y, drawn.data(), drawn.size());
     }
 }
 
@@ -111,31 +166,48 @@ void SoftwareBlit::SampleStraight(const Premultiplied& image, const SDL_Rect& so
         int ix = 0;
         int nx = 0;
         uint32_t fx = 0;
-        bool inside = false;
+        uint64_t weights = 0;  // fx in each of four 16-bit lanes
     };
     const float u0 = static_cast<float>(source.x), v0 = static_cast<float>(source.y);
     const float u1 = u0 + source.w, v1 = v0 + source.h;
     const int lastX = source.x + source.w - 1, lastY = source.y + source.h - 1;
-    const int width = box[2] - box[0];
+    const size_t width = static_cast<size_t>(box[2] - box[0]);
     thread_local std::vector<Column> columns;
-    thread_local std::vector<uint32_t> upperRow, lowerRow;
-    columns.assign(static_cast<size_t>(width), {});
+    thread_local std::vector<uint32_t> upperRow, lowerRow, mixed;
+    columns.assign(width, {});
+    // The columns inside the picture run from `first` to `end`: the map only scales and moves.
+    size_t first = width, end = 0;
     float at = inverse.Apply({box[0] + 0.5f, box[1] + 0.5f}).x;
-    for (Column& column : columns) {
-        column.inside = at >= u0 && at < u1;
+    for (size_t k = 0; k < width; ++k, at += inverse.a) {
+        if (at >= u0 && at < u1) {
+            first = std::min(first, k);
+            end = k + 1;
+        }
+        Column& column = columns[k];
         const float tu = std::clamp(at - 0.5f, u0, static_cast<float>(lastX));
         column.ix = static_cast<int>(tu);
         column.nx = std::min(column.ix + 1, lastX);
         column.fx = static_cast<uint32_t>((tu - column.ix) * 256);
-        at += inverse.a;
+        column.weights = column.fx * 0x0001000100010001ULL;
     }
+    if (end <= first) return;
     const auto across = [&](int pictureRow, std::vector<uint32_t>& out) {
         const uint32_t* texels = &image.pixels[static_cast<size_t>(pictureRow) * image.width];
-        out.resize(columns.size());
-        for (size_t k = 0; k < columns.size(); ++k) {
-            const Column& c = columns[k];
-            out[k] = c.inside ? Mix(texels[c.ix], texels[c.nx], c.fx) : 0;
+        out.resize(width);
+        size_t k = first;
+#if defined(__SSE2__)
+        for (; k + 4 <= end; k += 4) {
+            const Column* c = &columns[k];
+            const auto texel = [texels](int at) { return static_cast<int>(texels[at]); };
+            const __m128i left = _mm_setr_epi32(texel(c[0].ix), texel(c[1].ix), texel(c[2].ix), texel(c[3].ix));
+            const __m128i right = _mm_setr_epi32(texel(c[0].nx), texel(c[1].nx), texel(c[2].nx), texel(c[3].nx));
+            const auto weights = [c](int at) { return static_cast<long long>(c[at].weights); };
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(out.data() + k),
+                Mix4(left, right, _mm_set_epi64x(weights(1), weights(0)), _mm_set_epi64x(weights(3), weights(2))));
         }
+#endif
+        for (; k < end; ++k) out[k] = Mix(texels[columns[k].ix], texels[columns[k].nx], columns[k].fx);
     };
     int upperAt = -1, lowerAt = -1;
     for (int y = box[1]; y < box[3]; ++y) {
@@ -150,10 +222,12 @@ void SoftwareBlit::SampleStraight(const Premultiplied& image, const SDL_Rect& so
         }
         if (iy != upperAt) across(upperAt = iy, upperRow);
         if (ny != lowerAt) across(lowerAt = ny, lowerRow);
-        for (int k = 0; k < width; ++k) {
-            const uint32_t pixel = Mix(upperRow[static_cast<size_t>(k)], lowerRow[static_cast<size_t>(k)], fy);
-            if (pixel != 0) sink(box[0] + k, y, factors.Apply(pixel));
+        mixed.resize(width);
+        MixRows(upperRow.data() + first, lowerRow.data() + first, fy, mixed.data(), end - first);
+        if (!factors.none) {
+            for (size_t k = 0; k < end - first; ++k) mixed[k] = factors.Apply(mixed[k]);
         }
+        sink(box[0] + static_cast<int>(first), y, mixed.data(), end - first);
     }
 }
 
@@ -196,7 +270,8 @@ void SoftwareBlit::Draw(SDL_Surface& target, const SDL_Rect& clip, const Premult
                            ? CopyFor(image, source, toScreen, tint, whole)
                            : nullptr;
     if (!copy) {
-        Sample(image, source, *inverse, tint, box, [&](int x, int y, uint32_t pixel) { Blend(row(y)[x], pixel); });
+        Sample(image, source, *inverse, tint, box,
+               [&](int x, int y, const uint32_t* pixels, size_t count) { BlendRow(row(y) + x, pixels, count); });
         return;
     }
     if (copy->pixels.empty()) FillCopy(*copy, image, source, *inverse, tint);
@@ -213,7 +288,7 @@ void SoftwareBlit::CopyOut(const ScreenCopy& copy, const int (&box)[4], Row&& ro
         if (copy.opaqueRows[static_cast<size_t>(y - copy.box[1])]) {
             std::copy(from, from + width, to);
         } else {
-            for (int x = 0; x < width; ++x) Blend(to[x], from[x]);
+            BlendRow(to, from, static_cast<size_t>(width));
         }
     }
 }
@@ -223,8 +298,8 @@ void SoftwareBlit::FillCopy(ScreenCopy& copy, const Premultiplied& image, const 
     const int(&box)[4] = copy.box;
     const int width = box[2] - box[0];
     copy.pixels.assign(static_cast<size_t>(width) * (box[3] - box[1]), 0);
-    Sample(image, source, inverse, tint, box, [&](int x, int y, uint32_t pixel) {
-        copy.pixels[static_cast<size_t>(y - box[1]) * width + (x - box[0])] = pixel;
+    Sample(image, source, inverse, tint, box, [&](int x, int y, const uint32_t* pixels, size_t count) {
+        std::copy(pixels, pixels + count, copy.pixels.begin() + (y - box[1]) * width + (x - box[0]));
     });
     copy.opaqueRows.resize(static_cast<size_t>(box[3] - box[1]));
     for (size_t y = 0; y < copy.opaqueRows.size(); ++y) {
