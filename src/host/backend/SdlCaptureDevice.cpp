@@ -11,6 +11,11 @@ SdlCaptureDevice::~SdlCaptureDevice() {
     // A device still opening is closed by its answer; the worker finishes both before it stops.
     worker.Flush();
     worker.Pump();
+    // SDL keeps an error text per thread and frees it only on threads it made itself.
+    worker.Enqueue([] {
+        SDL_TLSCleanup();
+        return true;
+    });
 }
 
 void SdlCaptureDevice::Open(const std::string& device, int frequency) {
