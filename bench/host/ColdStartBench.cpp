@@ -2,6 +2,7 @@
 // and is drawn. Every run counts, so the counters give the spread.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,13 +58,21 @@ double TimedRun(const std::string& picture) {
     return std::chrono::duration<double, std::milli>(*drawn - start).count();
 }
 
-// Keeps every core busy with work of its own while it lives: the machine a child's parent may have
-// running other programs, or one where others build.
+// The cores this process may run on (taskset may hold it to a few).
+unsigned CoresGiven() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Keeps every core it may use busy with work of its own while it lives: the machine a child's
+// parent may have running other programs, or one where others build.
 class BusyMachine {
   public:
     explicit BusyMachine(bool busy) {
         if (!busy) return;
-        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        for (unsigned i = 0; i < CoresGiven(); ++i) {
             spinners.emplace_back([this] {
                 unsigned long spin = 0;
                 while (!done) benchmark::DoNotOptimize(++spin);
@@ -74,6 +83,8 @@ class BusyMachine {
         done = true;
         for (auto& spinner : spinners) spinner.join();
     }
+
+    size_t Cores() const { return spinners.size(); }
 
   private:
     std::atomic<bool> done = false;
@@ -102,6 +113,7 @@ void BM_ColdStartToFirstScreen(benchmark::State& state) {
     state.counters["median_ms"] = at(0.5);
     state.counters["p90_ms"] = at(0.9);
     state.counters["max_ms"] = runs.back();
+    state.counters["cores_kept_busy"] = static_cast<double>(machine.Cores());
     state.counters["runs_over_300ms"] =
         static_cast<double>(std::count_if(runs.begin(), runs.end(), [](double ms) { return ms > 300; }));
 }
