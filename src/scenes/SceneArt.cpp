@@ -25,6 +25,7 @@ host::Image& SceneArt::AddPicture(host::HostObject& parent, const std::string& n
         return image;
     }
     image.Rect().sizeDelta = {static_cast<float>(normal->Width()), static_cast<float>(normal->Height())};
+    normal->DecodeAhead();  // a scene's pictures are drawn soon; the large ones would hold a frame
     image.SetPicture(std::move(normal), PackagedMedia::Picture(path + "@2x.png"));
     return image;
 }
