@@ -8,8 +8,8 @@
 #include "host/audio/Audio.h"
 #include "host/backend/FontMetrics.h"
 #include "host/backend/FrameDrawer.h"
-#include "host/backend/FrameTimes.h"
 #include "host/backend/FramePacer.h"
+#include "host/backend/FrameTimes.h"
 #include "host/backend/SdlAudioBackend.h"
 #include "host/backend/SdlClipboard.h"
 #include "host/backend/SdlRenderer.h"
@@ -20,8 +20,8 @@
 #include "host/platform/AppFocus.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/InputRouter.h"
-#include "host/ui/Selectable.h"
 #include "host/ui/ScreenCapture.h"
+#include "host/ui/Selectable.h"
 #include "host/ui/UiSystem.h"
 #include "host/util/DeviceInfo.h"
 #include "host/util/DurableWriter.h"
@@ -153,8 +153,7 @@ SdlHost::~SdlHost() {
 void SdlHost::Frame() {
     if (!IsValid()) return;
     const unsigned long long start = SDL_GetPerformanceCounter();
-    const bool loading = loadedLastFrame || SceneManager::IsLoadPending();
-    loadedLastFrame = SceneManager::IsLoadPending();
+    const long loadsBefore = SceneManager::LoadsDone();
     SDL_Event event;
     while (SDL_PollEvent(&event)) Dispatch(event);
     FlushMouseMotion();
@@ -168,12 +167,18 @@ void SdlHost::Frame() {
 
     drawer->Draw(options.background);
     if (ScreenCapture::Pending()) ScreenCapture::Fulfil(drawer->Capture(options.background));
+    // The frame that loads a scene (most are asked for within the frame itself) and the next,
+    // which starts it, may take longer.
+    const bool loaded = SceneManager::LoadsDone() != loadsBefore;
     frameTimes->Add((SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency()),
-                    loading);
+                    loaded || loadedLastFrame);
+    loadedLastFrame = loaded;
     if (pacer) pacer->EndFrame();
 }
 
-long SdlHost::FramesShown() const { return drawer ? drawer->FramesShown() : 0; }
+long SdlHost::FramesShown() const {
+    return drawer ? drawer->FramesShown() : 0;
+}
 
 std::shared_ptr<Picture> SdlHost::Screenshot() {
     if (!IsValid()) return nullptr;

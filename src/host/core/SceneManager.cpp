@@ -5,9 +5,13 @@
 
 namespace host {
 
-void SceneManager::Register(const std::string& name, Builder builder) { builders[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, Builder builder) {
+    builders[name] = std::move(builder);
+}
 
-bool SceneManager::IsRegistered(const std::string& name) { return builders.contains(name); }
+bool SceneManager::IsRegistered(const std::string& name) {
+    return builders.contains(name);
+}
 
 std::vector<std::string> SceneManager::Names() {
     std::vector<std::string> names;
@@ -31,6 +35,7 @@ void SceneManager::ProcessPendingLoad() {
     OnSceneUnloading.Invoke(activeScene);
     HostObject::DestroySceneObjects();
     activeScene = name;
+    ++loadsDone;
     builders[name]();
     OnSceneLoaded.Invoke(name);
 }

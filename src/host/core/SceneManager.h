@@ -24,6 +24,8 @@ class SceneManager {
     static bool LoadScene(const std::string& name);
     static const std::string& ActiveSceneName() { return activeScene; }
     static bool IsLoadPending() { return pending.has_value(); }
+    // Scenes loaded so far: a frame that changes it loaded one.
+    static long LoadsDone() { return loadsDone; }
 
     static inline HostEvent<const std::string&> OnSceneLoaded;
     // Raised with the name of the scene being left, before its objects are destroyed, so they can
@@ -38,6 +40,7 @@ class SceneManager {
     static inline std::map<std::string, Builder> builders;
     static inline std::optional<std::string> pending;
     static inline std::string activeScene;
+    static inline long loadsDone = 0;
 };
 
 }  // namespace host

@@ -3,9 +3,16 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <regex>
+#include <thread>
+#include <utility>
+
 #include "host/backend/OffscreenTarget.h"
 #include "host/backend/SdlHost.h"
 #include "host/core/HostObject.h"
+#include "host/core/Log.h"
+#include "host/core/SceneManager.h"
 #include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
@@ -117,6 +124,32 @@ TEST_F(SdlHostTest, AWindowDrawnOnlyWhereItChangedShowsTheWholeFrame) {
         for (size_t c = 0; c < 3; ++c) differing += shown->Pixels()[i + c] != expected->Pixels()[i + c];
     }
     EXPECT_EQ(differing, 0u);
+}
+
+// A scene asked for by what runs in a frame is loaded at that frame's end: a slow load is the
+// scene load's, not a stall in the middle of a scene.
+TEST(SdlHost, AFrameThatLoadsASceneIsTimedAsASceneLoad) {
+    host::LogCapture log;
+    {
+        host::SdlHost window{host::SdlHost::Options{}};
+        if (!window.IsValid()) GTEST_SKIP() << "no window can be opened here";
+        host::SceneManager::Register("Slow", [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); });
+        for (int i = 0; i < 3; ++i) window.Frame();
+        bool asked = false;
+        const int hook = window.AddFrameHook([&asked](double) {
+            if (!std::exchange(asked, true)) host::SceneManager::LoadScene("Slow");
+        });
+        for (int i = 0; i < 3; ++i) window.Frame();
+        window.RemoveFrameHook(hook);
+    }
+    host::SceneManager::Reset();
+    std::smatch found;
+    const std::string all = log.All();
+    ASSERT_TRUE(
+        std::regex_search(all, found, std::regex(R"((\d+) over 33 ms outside scene loads .*at a scene load (\d+) ms)")))
+        << all;
+    EXPECT_EQ(found[1], "0");
+    EXPECT_GE(std::stoi(found[2]), 60);
 }
 
 TEST(SdlHost, AWindowAskedSmallerThanTheScreensAllowOpensAtTheMinimum) {
