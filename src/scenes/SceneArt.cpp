@@ -25,7 +25,9 @@ host::Image& SceneArt::AddPicture(host::HostObject& parent, const std::string& n
         return image;
     }
     image.Rect().sizeDelta = {static_cast<float>(normal->Width()), static_cast<float>(normal->Height())};
-    normal->DecodeAhead();  // a scene's pictures are drawn soon; the large ones would hold a frame
+    // A scene's pictures are drawn soon: a large one (the backdrop, the rays: 15 ms and more) is
+    // decoded meanwhile, a small one on first use (a fraction of a millisecond).
+    if (static_cast<long>(normal->Width()) * normal->Height() >= 512L * 512) normal->DecodeAhead();
     image.SetPicture(std::move(normal), PackagedMedia::Picture(path + "@2x.png"));
     return image;
 }
