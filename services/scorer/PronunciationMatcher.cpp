@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
+#include <optional>
 
 #include "scorer/ForcedAligner.h"
 #include "scorer/PhoneLoop.h"
@@ -29,9 +31,14 @@ constexpr float kGarbageCost = 8.0f;
 // right word, even in a child's voice, loses less than this to it.
 constexpr float kAnythingCost = 2.0f;
 
+// How many of the strongest near misses, and of the other words, are aligned again at the other warps: a
+// warp moves a fit by a few nats, so only these could overtake the word; the rest would only cost time.
+constexpr size_t kRetried = 3;
+
 struct Best {
     ForcedAligner::Alignment alignment;
     const Pronunciation* pronunciation = nullptr;
+    size_t hearing = 0;  // the warp it fits best at
 };
 
 float MaxOf(SenoneScores& scores, const std::array<int, 3>& senones, int t) {
@@ -69,49 +76,82 @@ std::vector<float> PronunciationMatcher::Filler(SenoneScores& scores, const std:
     return filler;
 }
 
+// The clip as heard through one warp of the filter bank, with what the word may take of it.
+struct PronunciationMatcher::Hearing {
+    Hearing(const AcousticModel& model, const std::vector<int16_t>& pcm, double warp)
+        : scores(model.Mixtures(), model.Features().Compute(pcm, warp), model.Definition().SenoneCount()) {}
+
+    SenoneScores scores;
+    std::vector<float> filler;
+    std::vector<bool> speechMay;
+    std::optional<ForcedAligner> aligner;
+};
+
+std::vector<std::unique_ptr<PronunciationMatcher::Hearing>> PronunciationMatcher::Hear(
+    const std::vector<int16_t>& pcm, const LoudTest& loudWithin, const std::vector<bool>& nearVoice,
+    const std::vector<double>& warps) const {
+    std::vector<std::unique_ptr<Hearing>> hearings;
+    for (double warp : warps) {
+        auto hearing = std::make_unique<Hearing>(model, pcm, warp);
+        const size_t frames = static_cast<size_t>(hearing->scores.Frames());
+        if (frames == 0) return {};
+        std::vector<bool> loud;
+        for (size_t t = 0; t < frames; ++t) loud.push_back(loudWithin(t * kFrameShift, t * kFrameShift + kFrameLength));
+        hearing->filler = Filler(hearing->scores, loud);
+        hearing->speechMay = nearVoice;
+        hearing->speechMay.resize(frames, nearVoice.empty() || nearVoice.back());
+        hearing->aligner.emplace(model, hearing->scores, hearing->filler, hearing->speechMay);
+        hearings.push_back(std::move(hearing));
+    }
+    return hearings;
+}
+
 MatchMeasure PronunciationMatcher::Measure(const std::vector<int16_t>& pcm, const LoudTest& loudWithin,
-                                           const std::vector<bool>& nearVoice, double warp,
+                                           const std::vector<bool>& nearVoice, const std::vector<double>& warps,
                                            const std::vector<Pronunciation>& expected,
                                            const Competitors::Rivals& rivals) const {
     MatchMeasure measure;
-    SenoneScores scores(model.Mixtures(), model.Features().Compute(pcm, warp), model.Definition().SenoneCount());
-    if (scores.Frames() == 0) {
+    const std::vector<std::unique_ptr<Hearing>> hearings = Hear(pcm, loudWithin, nearVoice, warps);
+    if (hearings.empty()) {
         measure.message = "the clip is too short to score";
         return measure;
     }
-    std::vector<bool> loud;
-    for (size_t t = 0; t < static_cast<size_t>(scores.Frames()); ++t)
-        loud.push_back(loudWithin(t * kFrameShift, t * kFrameShift + kFrameLength));
-    const std::vector<float> filler = Filler(scores, loud);
-    std::vector<bool> speechMay = nearVoice;
-    speechMay.resize(static_cast<size_t>(scores.Frames()), nearVoice.empty() || nearVoice.back());
-    ForcedAligner aligner(model, scores, filler, speechMay);
-    const auto best = [&](const std::vector<Pronunciation>& pronunciations) {
-        Best found;
+    // Every pronunciation at the first warp, best first; then the first `retried` of them at the others, each
+    // keeping the warp it fits best: a child's voice is not stretched to suit the word alone.
+    const auto best = [&](const std::vector<Pronunciation>& pronunciations, size_t retried) {
+        std::vector<Best> found;
         for (const Pronunciation& pronunciation : pronunciations) {
             const std::vector<int> phones = BasePhones(pronunciation);
             if (phones.empty()) continue;
-            ForcedAligner::Alignment alignment = aligner.Align(phones);
-            if (alignment.found && (found.pronunciation == nullptr || alignment.score > found.alignment.score))
-                found = {std::move(alignment), &pronunciation};
+            ForcedAligner::Alignment alignment = hearings.front()->aligner->Align(phones);
+            if (alignment.found) found.push_back({std::move(alignment), &pronunciation, 0});
         }
-        return found;
+        const auto better = [](const Best& a, const Best& b) { return a.alignment.score > b.alignment.score; };
+        std::sort(found.begin(), found.end(), better);
+        for (size_t i = 0; i < std::min(retried, found.size()); ++i)
+            for (size_t h = 1; h < hearings.size(); ++h) {
+                ForcedAligner::Alignment alignment = hearings[h]->aligner->Align(BasePhones(*found[i].pronunciation));
+                if (alignment.found && alignment.score > found[i].alignment.score)
+                    found[i] = {std::move(alignment), found[i].pronunciation, h};
+            }
+        const auto top = std::min_element(found.begin(), found.end(), better);
+        return top == found.end() ? Best{} : std::move(*top);
     };
-    const Best word = best(expected);
+    const Best word = best(expected, expected.size());
     if (word.pronunciation == nullptr) {
         measure.message = "cannot align the expected text";
         return measure;
     }
     measure.ok = true;
-    const std::vector<float> loop = PhoneLoop(model, scores).Decode();
+    const std::vector<float> loop = PhoneLoop(model, hearings[word.hearing]->scores).Decode();
     for (size_t p = 0; p < word.alignment.phones.size(); ++p) {
         const ForcedAligner::Phone& phone = word.alignment.phones[p];
         const int frames = phone.lastFrame - phone.firstFrame + 1;
         const double free = std::accumulate(loop.begin() + phone.firstFrame, loop.begin() + phone.lastFrame + 1, 0.0);
         measure.phoneGops.emplace_back((*word.pronunciation)[p], (phone.acoustic - free) / frames);
     }
-    const Best nearMiss = best(rivals.nearMisses);
-    const Best other = best(rivals.others);
+    const Best nearMiss = best(rivals.nearMisses, kRetried);
+    const Best other = best(rivals.others, kRetried);
     // Per frame: a competitor that explains the clip better counts over the shorter of the two words, one
     // that does worse over the longer, so a word stretched over a cough or a breath to be there at all does
     // not thin the evidence against it.
@@ -125,10 +165,13 @@ MatchMeasure PronunciationMatcher::Measure(const std::vector<int16_t>& pcm, cons
     if (nearMiss.pronunciation != nullptr) measure.margin = over(nearMiss, kNearMissOdds);
     if (other.pronunciation != nullptr) measure.margin = std::min(measure.margin, over(other, 0));
     // Over the word's own frames: a few frames of any phones beside the room's silence are no word at all.
-    if (const ForcedAligner::Alignment anything = aligner.AlignAnything(kAnythingCost); anything.found)
-        measure.margin =
-            std::min(measure.margin, (word.alignment.score - anything.score) /
-                                         static_cast<double>(std::max<size_t>(word.alignment.wordFrames.size(), 1)));
+    double anything = -std::numeric_limits<double>::infinity();
+    for (const std::unique_ptr<Hearing>& hearing : hearings)
+        if (const ForcedAligner::Alignment fit = hearing->aligner->AlignAnything(kAnythingCost); fit.found)
+            anything = std::max(anything, fit.score);
+    if (std::isfinite(anything))
+        measure.margin = std::min(measure.margin, (word.alignment.score - anything) /
+                                                      static_cast<double>(std::max<size_t>(word.alignment.wordFrames.size(), 1)));
     if (!std::isfinite(measure.margin)) measure.margin = 0;
     return measure;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,12 +36,19 @@ class PronunciationMatcher {
 
     // pcm: 16 kHz. Silence may not take what `loudWithin` finds loud (the room's noise or a cough may, at a
     // cost). The word may take only the frames `nearVoice` holds (every frame when it is empty; one a frame
-    // of 10 ms). `warp`: see CepstralFeatures.
+    // of 10 ms). `warps` (see CepstralFeatures): at least one, the likeliest first; every pronunciation is aligned at it,
+    // the expected ones and the strongest rivals at the others too, each keeping its best fit.
     MatchMeasure Measure(const std::vector<int16_t>& pcm, const LoudTest& loudWithin,
-                         const std::vector<bool>& nearVoice, double warp, const std::vector<Pronunciation>& expected,
-                         const Competitors::Rivals& rivals) const;
+                         const std::vector<bool>& nearVoice, const std::vector<double>& warps,
+                         const std::vector<Pronunciation>& expected, const Competitors::Rivals& rivals) const;
 
   private:
+    struct Hearing;
+    // The clip through each warp; empty when it is too short for a frame.
+    std::vector<std::unique_ptr<Hearing>> Hear(const std::vector<int16_t>& pcm, const LoudTest& loudWithin,
+                                               const std::vector<bool>& nearVoice,
+                                               const std::vector<double>& warps) const;
+
     // The model's base phones of a pronunciation; empty when the model lacks one of them.
     std::vector<int> BasePhones(const Pronunciation& pronunciation) const;
     // Each frame's best log-likelihood as anything but the word: silence where no frame is `loud`, and anywhere

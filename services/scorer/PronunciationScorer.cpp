@@ -43,10 +43,12 @@ struct Lines {
 constexpr Lines kWordLines{-2.2, -1.0};
 constexpr Lines kPhonicLines{-2.5, -1.7};
 // The filter bank is stretched by up to this much for a high voice: a child's shorter vocal tract puts
-// every formant higher than the model's adult speakers had them. Pitch goes with it, and it is what a clip
-// shows most plainly: from the low pitch on, the warp grows to its most at the high one, in steps the front
-// end accepts.
-constexpr double kMostWarp = 1.2;
+// every formant higher than the model's adult speakers had them (a young child's by a third and more). Pitch
+// goes with it, and it is what a clip shows most plainly: from the low pitch on, the warp grows to its most
+// at the high one, in steps the front end accepts. Pitch says only roughly how short the tract is, and on
+// high voices more often too little than too much: the warp a step above is tried as well, and each
+// pronunciation keeps whichever fits it better.
+constexpr double kMostWarp = 1.35;
 constexpr double kWarpLowPitch = 150;
 constexpr double kWarpHighPitch = 300;
 constexpr double kWarpStep = 0.05;
@@ -224,9 +226,10 @@ struct PronunciationScorer::Impl {
         const bool phonic = !LetterToSound::Phonic(text).empty();
         const std::vector<size_t> periods = Voicing::Periods(speech, 0, speech.size());
         const double warp = WarpFor(Voicing::MedianPitch(periods));
+        const std::vector<double> warps{warp, warp + kWarpStep};
         const std::vector<bool> nearVoice = NeedsVoice(alternatives) ? NearVoice(periods) : std::vector<bool>{};
         const auto loud = [&](size_t from, size_t to) { return span.LoudWithin(span.begin + from, span.begin + to); };
-        const MatchMeasure measure = PronunciationMatcher(model).Measure(speech, loud, nearVoice, warp, alternatives,
+        const MatchMeasure measure = PronunciationMatcher(model).Measure(speech, loud, nearVoice, warps, alternatives,
                                                                          competitors->For(alternatives, phonic));
         if (!measure.ok) return Failure(measure.message);
         result.margin = measure.margin;

@@ -177,6 +177,18 @@ TEST_F(ScorerTest, AChildsWaysOfSayingAWordCountAsTheWord) {
     }
 }
 
+// A child's pitch and formants lie far above those of the adults the model learnt from: the right word still
+// passes.
+TEST_F(ScorerTest, AChildsVoiceIsHeard) {
+    for (double shift : {1.15, 1.25})
+        for (const char* word : {"cat", "fish", "dog", "sun", "bed", "hat"}) {
+            const std::vector<int16_t> pcm = SpeechFixture::ChildSpoken(word, shift);
+            ASSERT_FALSE(pcm.empty()) << "espeak-ng or sox is missing";
+            const int score = Score(pcm, word).score;
+            EXPECT_GE(score, 50) << word << " raised by " << shift;
+        }
+}
+
 // Someone talking in the background (speech played backwards: a voice, but no word) is no listed word.
 TEST_F(ScorerTest, TalkThatSaysNoWordScoresLow) {
     std::vector<int16_t> talk = SpeechFixture::Spoken("the children ran over the hill to play in the garden", kRate, 0);

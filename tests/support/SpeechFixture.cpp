@@ -57,21 +57,38 @@ void AppendLe(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-}  // namespace
-
-std::vector<int16_t> SpeechFixture::Spoken(const std::string& text, int sampleRate, double padSeconds) {
+// espeak-ng with `voice` says the text, sox converts it (after `effects`) and pads it with silence.
+std::vector<int16_t> Synthesised(const std::vector<std::string>& voice, const std::string& text, int sampleRate,
+                                 double padSeconds, const std::vector<std::string>& effects) {
     TempDir dir("zibbo-speech");
     std::string raw = dir.Path() + "/espeak.wav";
     std::string converted = dir.Path() + "/speech.wav";
-    if (!Run({"espeak-ng", "-v", "en-us", "-w", raw, "--", text})) return {};
-    if (!Run({"sox", "-q", "-R", raw, "-r", std::to_string(sampleRate), "-c", "1", "-b", "16", converted})) return {};
+    std::vector<std::string> speak = {"espeak-ng"};
+    speak.insert(speak.end(), voice.begin(), voice.end());
+    speak.insert(speak.end(), {"-w", raw, "--", text});
+    if (!Run(speak)) return {};
+    std::vector<std::string> convert = {"sox", "-q", "-R", raw, "-r", std::to_string(sampleRate), "-c", "1", "-b", "16",
+                                        converted};
+    convert.insert(convert.end(), effects.begin(), effects.end());
+    if (!Run(convert)) return {};
     auto speech = ReadMonoPcm(converted);
     if (speech.empty()) return {};
-    auto pad = Silence(padSeconds, sampleRate);
+    auto pad = SpeechFixture::Silence(padSeconds, sampleRate);
     std::vector<int16_t> out = pad;
     out.insert(out.end(), speech.begin(), speech.end());
     out.insert(out.end(), pad.begin(), pad.end());
     return out;
+}
+
+}  // namespace
+
+std::vector<int16_t> SpeechFixture::Spoken(const std::string& text, int sampleRate, double padSeconds) {
+    return Synthesised({"-v", "en-us"}, text, sampleRate, padSeconds, {});
+}
+
+std::vector<int16_t> SpeechFixture::ChildSpoken(const std::string& text, double shift) {
+    return Synthesised({"-v", "en-us+f2"}, text, 16000, 0.3,
+                       {"speed", std::to_string(shift), "tempo", std::to_string(1.0 / shift)});
 }
 
 std::vector<int16_t> SpeechFixture::Packaged(const std::string& name) {

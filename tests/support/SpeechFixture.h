@@ -13,6 +13,9 @@ class SpeechFixture {
     // The text spoken in a US English voice at `sampleRate`, with `padSeconds` of silence on each side.
     // Empty when the tools fail.
     static std::vector<int16_t> Spoken(const std::string& text, int sampleRate = 16000, double padSeconds = 0.3);
+    // The text as near a child's voice as the synthesiser comes: its highest pitch in a woman's voice, then
+    // pitch and formants raised by `shift` (1.2: by a fifth of themselves) with the length kept, at 16 kHz.
+    static std::vector<int16_t> ChildSpoken(const std::string& text, double shift);
     // A clip the app packages, by its resource name without extension ("Audio/Words/cat"): 16-bit mono at
     // 16 kHz, trimmed as the voice generator leaves it. Empty when the build has not made it.
     static std::vector<int16_t> Packaged(const std::string& name);
