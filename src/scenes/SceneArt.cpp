@@ -25,15 +25,14 @@ host::Image& SceneArt::AddPicture(host::HostObject& parent, const std::string& n
         return image;
     }
     image.Rect().sizeDelta = {static_cast<float>(normal->Width()), static_cast<float>(normal->Height())};
-    // A scene's pictures are drawn soon: a large one (the backdrop, the rays: 15 ms and more) is
-    // decoded meanwhile, a small one on first use (a fraction of a millisecond).
-    if (static_cast<long>(normal->Width()) * normal->Height() >= 512L * 512) normal->DecodeAhead();
     image.SetPicture(std::move(normal), PackagedMedia::Picture(path + "@2x.png"));
     return image;
 }
 
 host::Image& SceneArt::AddRays(host::HostObject& parent, host::Vec2 anchor, float size) {
     host::Image& rays = AddPicture(parent, "Rays", "rays");
+    // Clear at first, they fade in a moment later: decoded meanwhile (15 ms, more than half a frame).
+    if (rays.GetPicture()) rays.GetPicture()->DecodeAhead();
     rays.Rect().Anchor(anchor, {0, 0}, {size, size});
     rays.Rect().pivot = {0.5f, 0.5f};
     rays.color.a = 0;
