@@ -31,8 +31,9 @@ host::Image& SceneArt::AddPicture(host::HostObject& parent, const std::string& n
 
 host::Image& SceneArt::AddRays(host::HostObject& parent, host::Vec2 anchor, float size) {
     host::Image& rays = AddPicture(parent, "Rays", "rays");
-    // Clear at first, they fade in a moment later: decoded meanwhile (15 ms, more than half a frame).
-    if (rays.GetPicture()) rays.GetPicture()->DecodeAhead();
+    // Clear at first, they fade in a while later, and decoding them takes 15 ms: that is done in the
+    // frame that builds the scene, not in the one that first shows them.
+    if (rays.GetPicture()) rays.GetPicture()->Pixels();
     rays.Rect().Anchor(anchor, {0, 0}, {size, size});
     rays.Rect().pivot = {0.5f, 0.5f};
     rays.color.a = 0;

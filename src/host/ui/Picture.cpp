@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "host/core/Log.h"
-#include "host/ui/PictureDecoding.h"
 
 namespace host {
 
@@ -115,8 +114,8 @@ bool Picture::ReadSize(const std::string& bytes, int& width, int& height) {
     int channels = 0;
     // The decoder reads the tables before the size, so they are checked before it is asked.
     return !bytes.empty() && !JpegTables(bytes).AnyOverfull() &&
-           stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
-                                 &height, &channels) &&
+           stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                 &width, &height, &channels) &&
            width > 0 && height > 0;
 }
 
@@ -155,21 +154,8 @@ std::shared_ptr<Picture> Picture::Load(const std::string& path) {
     return picture;
 }
 
-void Picture::DecodeAhead() {
-    if (encoded.empty()) return;
-    ahead = PictureDecoding::Start(std::move(encoded));
-    encoded.clear();
-}
-
 void Picture::DecodeEncoded() const {
-    std::shared_ptr<Picture> decoded;
-    if (ahead) {
-        ahead->Wait();
-        decoded = ahead->Result();
-        ahead.reset();
-    } else {
-        decoded = Decode(encoded);
-    }
+    const auto decoded = Decode(encoded);
     encoded.clear();
     encoded.shrink_to_fit();
     if (decoded && decoded->width == width && decoded->height == height) {

@@ -7,8 +7,6 @@
 
 namespace host {
 
-class PictureDecoding;
-
 // An RGBA8 image in memory (what the screens call a texture). Encode/decode via stb.
 class Picture {
   public:
@@ -32,10 +30,6 @@ class Picture {
     // are asked for. A file whose body then does not decode gives transparent pixels and a warning.
     // That first ask changes the picture, so a loaded picture's pixels are asked for on one thread.
     static std::shared_ptr<Picture> Load(const std::string& path);
-    // Decodes a loaded picture's pixels on a thread of their own from now on, so that the frame
-    // which first draws it does not (a large picture takes over 15 ms); that frame waits only for
-    // what is left. For a picture that is sure to be drawn soon.
-    void DecodeAhead();
 
     int Width() const { return width; }
     int Height() const { return height; }
@@ -63,7 +57,7 @@ class Picture {
 
   private:
     void DecodeIfDue() const {
-        if (!encoded.empty() || ahead) DecodeEncoded();
+        if (!encoded.empty()) DecodeEncoded();
     }
     void DecodeEncoded() const;
 
@@ -73,7 +67,6 @@ class Picture {
     // Decoded on first use: the file's bytes until then, and its path for a warning.
     mutable std::vector<uint8_t> pixels;
     mutable std::string encoded;
-    mutable std::shared_ptr<PictureDecoding> ahead;  // the bytes decoding on their own thread
     mutable bool undrawable = false;
     std::string source;
 };

@@ -10,7 +10,6 @@ std::shared_ptr<PictureDecoding> PictureDecoding::Start(std::string bytes) {
     std::thread([state = decoding->state, bytes = std::move(bytes)] {
         state->picture = Picture::Decode(bytes);
         state->done = true;
-        state->done.notify_all();
     }).detach();
     return decoding;
 }

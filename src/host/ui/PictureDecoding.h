@@ -16,8 +16,6 @@ class PictureDecoding {
     static std::shared_ptr<PictureDecoding> Start(std::string bytes);
 
     bool IsDone() const { return state->done; }
-    // Blocks until it is done.
-    void Wait() const { state->done.wait(false); }
     // Once done: the picture, or nullptr when the bytes are no image of a size that may be shown.
     std::shared_ptr<Picture> Result() const { return state->done ? state->picture : nullptr; }
 

@@ -69,30 +69,6 @@ TEST(Picture, ALoadedFileIsDecodedWhenItsPixelsAreFirstAskedFor) {
     EXPECT_TRUE(log.Contains("cut.png does not decode; drawn transparent")) << log.All();
 }
 
-// Decoded on a thread of its own from when it is asked to be: the pixels, or the transparent
-// picture and its warning, are those of a picture decoded when its pixels are first asked for.
-TEST(Picture, APictureDecodedAheadGivesWhatOneDecodedOnFirstUseGives) {
-    host::TempFolder dir("zibbo-picture");
-    auto original = Gradient();
-    const std::string png = original->EncodePng();
-    Write(dir.Path() + "/whole.png", png);
-    Write(dir.Path() + "/cut.png", png.substr(0, 40) + std::string(png.size() - 40, 'x'));
-
-    host::LogCapture log;
-    auto whole = host::Picture::Load(dir.Path() + "/whole.png");
-    auto cut = host::Picture::Load(dir.Path() + "/cut.png");
-    ASSERT_TRUE(whole && cut);
-    whole->DecodeAhead();
-    cut->DecodeAhead();
-    cut->DecodeAhead();  // asked twice: decoded once
-    EXPECT_EQ(whole->Pixels(), original->Pixels());
-    EXPECT_EQ(cut->Pixels(), std::vector<uint8_t>(16 * 8 * 4, 0));
-    EXPECT_TRUE(log.Contains("cut.png does not decode; drawn transparent")) << log.All();
-
-    original->DecodeAhead();  // made in memory: nothing to decode, its pixels stay
-    EXPECT_EQ(original->Pixels(), Gradient()->Pixels());
-}
-
 TEST(Picture, RejectsBytesThatAreNoImage) {
     EXPECT_EQ(host::Picture::Decode(""), nullptr);
     EXPECT_EQ(host::Picture::Decode("<html>not found</html>"), nullptr);
@@ -111,10 +87,9 @@ TEST(Picture, APictureLargerThanTheDisplayCanShowIsRefusedBeforeItIsDecoded) {
         bool allowed;
     };
     const int side = host::Picture::MaxSide();
-    const Case cases[] = {{1920, 1080, true}, {side, 1, true},     {side + 1, 1, false},
-                          {4096, 4096, true}, {4097, 4096, false}, {1, 0, false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(host::Picture::Allowed(c.width, c.height), c.allowed) << c.width << "x" << c.height;
+    const Case cases[] = {{1920, 1080, true},       {side, 1, true},  {side + 1, 1, false},
+                          {4096, 4096, true},       {4097, 4096, false}, {1, 0, false}};
+    for (const auto& c : cases) EXPECT_EQ(host::Picture::Allowed(c.width, c.height), c.allowed) << c.width << "x" << c.height;
     host::Picture::SetMaxSide(100);
     EXPECT_FALSE(host::Picture::Allowed(101, 10));
     EXPECT_EQ(host::Picture::Decode(host::Picture::Create(101, 10)->EncodePng()), nullptr);
