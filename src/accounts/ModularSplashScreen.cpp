@@ -38,9 +38,11 @@ host::Routine ModularSplashScreen::_CheckLoginDetails() {
         SignInRequests::GoOnWithoutTheServices();
         co_return;
     }
-    // A named function, not a temporary in the co_await: GCC 12 destroys such temporaries once too often.
-    const std::function<void(const std::string&)> showStatus = [this](const std::string& text) { SetStatus(text); };
-    co_await SignInRequests::WaitForTheServices(showStatus);
+    if (SignInRequests::Offline()) {
+        SetStatus(SignInRequests::WaitingForNetworkStatus);
+        co_await host::WaitWhile{SignInRequests::Offline};
+        SetStatus("");
+    }
     std::string stored = SignInRequests::StoredEmail();
     if (!stored.empty()) {
         host::Log::Info("Login details exist");

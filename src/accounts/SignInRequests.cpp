@@ -143,13 +143,6 @@ void SignInRequests::GoOnWithoutTheServices() {
     LoadTitleScene();
 }
 
-host::Routine SignInRequests::WaitForTheServices(std::function<void(const std::string&)> showStatus) {
-    if (!Offline()) co_return;
-    showStatus(WaitingForNetworkStatus);
-    co_await host::WaitWhile{Offline};
-    showStatus("");
-}
-
 bool SignInRequests::IsNoAnswer(const std::string& result) {
     return result == std::string("Error: ") + KrelbyLabs::KYResponseCode::NoAnswerMessage;
 }

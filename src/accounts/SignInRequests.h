@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "host/core/Routine.h"
 #include "host/core/Subscription.h"
 
 // What the two sign-in flows share: the requests with one answer each (every handler goes before it
@@ -73,8 +72,6 @@ class SignInRequests {
     static bool SignedInBefore();
     // Goes on to the title with the children on this device; their lessons keep the recordings for later.
     static void GoOnWithoutTheServices();
-    // While the services cannot be reached, shows the waiting line through `showStatus` and waits.
-    static host::Routine WaitForTheServices(std::function<void(const std::string&)> showStatus);
     // Whether a sign-in answer says the service gave no answer at all.
     static bool IsNoAnswer(const std::string& result);
 
