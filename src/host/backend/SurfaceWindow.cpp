@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "host/backend/SdlRenderer.h"
@@ -22,7 +21,7 @@ SurfaceWindow::~SurfaceWindow() {
 }
 
 bool SurfaceWindow::Attach() {
-    surface = SDL_GetWindowSurface(window);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);  // the window's; SDL frees it
     if (surface) sdlRenderer = SDL_CreateSoftwareRenderer(surface);
     if (!sdlRenderer) {
         Log::Error(std::string("SDL host: cannot draw into the window's surface: ") + SDL_GetError());
@@ -36,7 +35,6 @@ void SurfaceWindow::Detach() {
     renderer.reset();  // its textures belong to the SDL renderer
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
     sdlRenderer = nullptr;
-    surface = nullptr;
 }
 
 // The surface of the old size is gone with the resize; the new one starts blank.

@@ -8,7 +8,6 @@
 #include "host/backend/WindowTarget.h"
 
 struct SDL_Renderer;
-struct SDL_Surface;
 
 namespace host {
 
@@ -36,7 +35,6 @@ class SurfaceWindow : public WindowTarget {
     void Detach();
 
     SDL_Window* window;
-    SDL_Surface* surface = nullptr;  // the window's; SDL frees it
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
 };
