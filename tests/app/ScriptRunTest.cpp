@@ -56,14 +56,22 @@ class ScriptRunTest : public ::testing::Test {
         fs::copy_file(fs::path(ZIBBO_SOURCE_DIR) / "tools/screens" / name, root / "tools/screens" / name);
         return root / "tools/screens" / name;
     }
-    // The data folder tools/demo-family writes; "" (a failure) when it could not.
-    std::string DemoFamily() const {
+    // The screens script tools/screens/NAME, run from `scene` over the family tools/demo-family
+    // writes, in a window `width` by `height`: it pictures each of `pictures` at that width.
+    void DrawFamilyScreens(const std::string& name, const std::string& scene, int width, int height,
+                           const std::vector<std::string>& pictures) const {
+        const fs::path script = CopyScreensScript(name);
         const std::string family = dir.Path() + "/family";
         const std::string demo =
             std::string("python3 ") + ZIBBO_SOURCE_DIR + "/tools/demo-family " + ZIBBO_BUILD_DIR + " " + family;
-        const bool written = std::system(demo.c_str()) == 0;
-        EXPECT_TRUE(written) << demo;
-        return written ? family : "";
+        ASSERT_EQ(std::system(demo.c_str()), 0) << demo;
+        std::string output;
+        ASSERT_EQ(RunApp({"--headless", "--data", family, "--scene", scene, "--size",
+                          std::to_string(width) + "x" + std::to_string(height), "--script", script.string()},
+                         &output),
+                  0)
+            << output;
+        ExpectPictures(script, pictures, width);
     }
     static void ExpectPictures(const fs::path& script, const std::vector<std::string>& names, int width) {
         for (const auto& name : names) {
@@ -125,33 +133,15 @@ TEST_F(ScriptRunTest, ARunCanStartAtANamedScene) {
 // The screens script of the docs, run as its first lines say in a copy of its folders, still reaches
 // every screen it pictures.
 TEST_F(ScriptRunTest, TheFamilyScreensScriptDrawsEachOfItsScreens) {
-    const fs::path script = CopyScreensScript("family.script");
-    const std::string family = DemoFamily();
-    ASSERT_FALSE(family.empty());
-    std::string output;
-    ASSERT_EQ(RunApp({"--headless", "--data", family, "--scene", "Listen", "--size", "960x540", "--script",
-                      script.string()},
-                     &output),
-              0)
-        << output;
-    ExpectPictures(script, {"listen-gallery", "listen-set", "listen-playing", "title", "title-profiles", "gate",
-                            "new-child", "new-child-refused"},
-                   960);
+    DrawFamilyScreens("family.script", "Listen", 960, 540,
+                      {"listen-gallery", "listen-set", "listen-playing", "title", "title-profiles", "gate",
+                       "new-child", "new-child-refused"});
 }
 
 // The progress page's script over the same family: the page reads Mia's seven weeks of play, finds
 // "ai" hardest and pictures each tab.
 TEST_F(ScriptRunTest, TheProgressScreensScriptDrawsEachTabOfThePage) {
-    const fs::path script = CopyScreensScript("progress.script");
-    const std::string family = DemoFamily();
-    ASSERT_FALSE(family.empty());
-    std::string output;
-    ASSERT_EQ(RunApp({"--headless", "--data", family, "--scene", "Progress", "--size", "1280x720", "--script",
-                      script.string()},
-                     &output),
-              0)
-        << output;
-    ExpectPictures(script, {"progress", "progress-chart", "progress-practise"}, 1280);
+    DrawFamilyScreens("progress.script", "Progress", 1280, 720, {"progress", "progress-chart", "progress-practise"});
 }
 
 // The sign-in screens' scripts, run as their first lines say: they type into the real fields, check
