@@ -194,6 +194,14 @@ class LessonTest : public SceneTest {
         ASSERT_TRUE(click) << click.reason;
     }
     void WaitUntilArmed() { ASSERT_TRUE(host.RunUntil(Armed, 60)) << "the record button was never armed"; }
+    // A lesson armed at its first word, once the looping microphone buffer has wrapped; no prompt
+    // restarts the microphone meanwhile.
+    void ArmAfterTheBufferWrapped() {
+        StartLesson().promptTimeout = 100;
+        PressNext();
+        WaitUntilArmed();
+        host.RunSeconds(KrelbyLabs::KYSettings::BufferSize());
+    }
 
     // Holds the button while `wav` is heard (at least `minHold` seconds), then lets go.
     void Say(const std::string& wav, double minHold = 1.3) {

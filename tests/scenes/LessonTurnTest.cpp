@@ -137,13 +137,9 @@ TEST_F(LessonTest, TheLongestHoldEndsByItselfWithTheHalfSecondBeforeThePress) {
 // The microphone loops, so a press long after it started (its buffer has wrapped) records the word;
 // and a capture stopped from elsewhere starts again at the press.
 TEST_F(LessonTest, APressRecordsTheWordAfterTheBufferWrappedOrTheCaptureStopped) {
-    PhonicsScene& lesson = StartLesson();
-    lesson.promptTimeout = 100;  // no prompt restarts the microphone meanwhile
-    PressNext();
-    WaitUntilArmed();
+    ArmAfterTheBufferWrapped();
     // Pressed just before the end of the buffer, after it has wrapped once: the clip runs across the wrap.
     using KrelbyLabs::KYRecorder;
-    host.RunSeconds(KrelbyLabs::KYSettings::BufferSize());
     ASSERT_TRUE(host.RunUntil([] { return KYRecorder::CurrentSample() >= KYRecorder::BufferSize() - 4000; }, 20));
     std::string word = CurrentWordClip();
     Say(word);
@@ -164,13 +160,9 @@ TEST_F(LessonTest, APressRecordsTheWordAfterTheBufferWrappedOrTheCaptureStopped)
 // A press early in the looping buffer, with the child already speaking: the half second before the
 // press lies at the buffer's end, before the wrap, and the clip takes it from there.
 TEST_F(LessonTest, APressJustAfterTheBufferWrapsKeepsTheHalfSecondBeforeIt) {
-    PhonicsScene& lesson = StartLesson();
-    lesson.promptTimeout = 100;  // no prompt restarts the microphone meanwhile
-    PressNext();
-    WaitUntilArmed();
+    ArmAfterTheBufferWrapped();
     using KrelbyLabs::KYRecorder;
     const int rate = KrelbyLabs::KYSettings::SampleRate();
-    host.RunSeconds(KrelbyLabs::KYSettings::BufferSize());
     ASSERT_TRUE(host.RunUntil([&] { return KYRecorder::CurrentSample() >= KYRecorder::BufferSize() - rate * 3 / 10; },
                               20));
     const std::string word = CurrentWordClip();
