@@ -36,17 +36,16 @@ void TurnRecorder::Answered(const KrelbyLabs::SubmissionResult& result, Feedback
     }
     Flight answered = std::move(flight->second);
     flights.erase(flight);
-    Record(std::move(answered), result.uploadId, result, feedback);
+    Record(std::move(answered), result, feedback);
 }
 
-void TurnRecorder::Record(Flight flight, int32_t upload, const KrelbyLabs::SubmissionResult& result,
-                          Feedback feedback) {
+void TurnRecorder::Record(Flight flight, const KrelbyLabs::SubmissionResult& result, Feedback feedback) {
     const auto child = UserManager::FindUser(flight.child);
     if (!child || feedback == Feedback::Unheard) return;
     if (Scored(feedback)) {
         flight.turn.score = TurnRecord::WholeScore(result.categories.front().score);
     } else {
-        flight.turn.upload = upload;
+        flight.turn.upload = result.uploadId;
     }
     HistoryJournal::Append(*child, flight.turn);
 }

@@ -35,7 +35,7 @@ class TurnRecorder {
         ScoredTurn turn;
     };
     static bool Scored(Feedback feedback) { return feedback != Feedback::Unheard && feedback != Feedback::Unscored; }
-    static void Record(Flight flight, int32_t upload, const KrelbyLabs::SubmissionResult& result, Feedback feedback);
+    static void Record(Flight flight, const KrelbyLabs::SubmissionResult& result, Feedback feedback);
     static void ScoreLater(const KrelbyLabs::SubmissionResult& result, Feedback feedback);
     // The tries of this run waiting for their answers, by queue entry.
     static std::map<int32_t, Flight>& InFlight();
