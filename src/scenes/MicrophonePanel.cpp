@@ -31,7 +31,7 @@ host::HostObject& MicrophonePanel::Create() {
     text.wrap = true;
     host::Button& ok = host::UiFactory::CreateButton(card.Object(), "OK", "OK", Palette::Action);
     ok.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 70}, {260, 100});
-    ok.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::OnAction;
+    host::UiFactory::ButtonLabel(ok).color = Palette::OnAction;
     ok.onClick.Subscribe([&dim] { dim.Object().SetActive(false); });
     dim.Object().SetActive(false);
     return dim.Object();

@@ -59,14 +59,14 @@ void AddNumberPad(host::HostObject& card, ParentGateManager& gate) {
     for (int digit = 0; digit <= 9; ++digit) {
         const int index = digit == 0 ? 10 : digit - 1;
         host::Button& key = AddKey(card, index, "Key" + std::to_string(digit), std::to_string(digit), Palette::Field);
-        key.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::Ink;
+        host::UiFactory::ButtonLabel(key).color = Palette::Ink;
         key.onClick.Subscribe([&gate, digit] { gate.SetNumber(digit); });
     }
     host::Button& cancel = AddKey(card, 9, "Cancel", "Cancel", Palette::Sunny);
-    cancel.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::Ink;
+    host::UiFactory::ButtonLabel(cancel).color = Palette::Ink;
     cancel.onClick.Subscribe([&gate] { gate.StopPause(); });
     host::Button& back = AddKey(card, 11, "Delete", "Delete", Palette::Sunny);
-    back.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::Ink;
+    host::UiFactory::ButtonLabel(back).color = Palette::Ink;
     back.onClick.Subscribe([&gate] { gate.BackButton(); });
 }
 

@@ -43,16 +43,12 @@ host::Text& AddText(host::HostObject& parent, const std::string& name, const std
     return label;
 }
 
-host::Text& LabelOf(host::Button& button) {
-    return *button.Object().FindChild("Label")->GetComponent<host::Text>();
-}
-
 host::Button& AddButton(host::HostObject& parent, const std::string& name, const std::string& text, host::Color color,
                         host::Color ink, Vec2 anchor, Vec2 at, Vec2 size) {
     host::Button& button = host::UiFactory::CreateButton(parent, name, text, color);
     button.Object().GetComponent<host::RectTransform>()->Anchor(anchor, at, size);
-    LabelOf(button).color = ink;
-    LabelOf(button).fontSize = 32;
+    host::UiFactory::ButtonLabel(button).color = ink;
+    host::UiFactory::ButtonLabel(button).fontSize = 32;
     return button;
 }
 
@@ -239,7 +235,7 @@ void AddPractiseTab(host::HostObject& body, ProgressPage& page) {
     for (int j = 0; j < kHardestShown; ++j) AddPractiseRow(tab, j, page);
     host::Button& start = AddButton(tab, "Start", "", Palette::Action, Palette::OnAction, {0.5f, 0}, {0, 20},
                                     {1100, 110});
-    LabelOf(start).fontSize = 40;
+    host::UiFactory::ButtonLabel(start).fontSize = 40;
     start.onClick.Subscribe([&page] { page.PractiseThese(); });
     page.practiseButton = &start;
     page.tabs.push_back(&tab);

@@ -59,7 +59,7 @@ void AddAdvertNotice(host::HostObject& overlay) {
 // button; it opens only through the parent gate (the scene's own, or one made for it).
 void AddGrownUpsLink(host::HostObject& canvas, host::HostObject& overlay) {
     host::Button& button = host::UiFactory::CreateButton(overlay, "GrownUps", "For grown-ups", Palette::Sunny);
-    button.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::Ink;
+    host::UiFactory::ButtonLabel(button).color = Palette::Ink;
     button.Object().GetComponent<host::RectTransform>()->Anchor({1, 0}, {-40, 40}, {300, 90});
     auto& link = canvas.AddComponent<AdvertLink>();
     link.button = &button.Object();
@@ -110,7 +110,7 @@ void CreateRatingPanel() {
                        {0, -150}, {840, 60});
     AddStar(card.Object());
     host::Button& close = host::UiFactory::CreateButton(card.Object(), "NotNow", "Not now", Palette::Sunny);
-    close.Object().FindChild("Label")->GetComponent<host::Text>()->color = Palette::Ink;
+    host::UiFactory::ButtonLabel(close).color = Palette::Ink;
     close.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 50}, {300, 110});
     close.onClick.Subscribe([&store] { store.ClosePanel(); });
     store.ClosePanel();

@@ -31,10 +31,6 @@ void PlaceFromTop(host::RectTransform& rect, float top, float x, host::Vec2 size
     rect.pivot = {0.5f, 1};
 }
 
-host::Text& LabelOf(const host::Button& button) {
-    return *button.Object().FindChild("Label")->GetComponent<host::Text>();
-}
-
 }  // namespace
 
 std::vector<std::string> SignInForms::Ages() {
@@ -131,7 +127,7 @@ host::Button& SignInForms::AddButton(host::HostObject& card, const std::string& 
                                      host::Color color, float top, float x, float width) {
     host::Button& button = host::UiFactory::CreateButton(card, name, text, color);
     PlaceFromTop(*button.Object().GetComponent<host::RectTransform>(), top, x, {width, 96});
-    LabelOf(button).color = color == Palette::Action ? Palette::OnAction : Palette::Ink;
+    host::UiFactory::ButtonLabel(button).color = color == Palette::Action ? Palette::OnAction : Palette::Ink;
     return button;
 }
 
@@ -139,7 +135,7 @@ host::Button& SignInForms::AddLink(host::HostObject& card, const std::string& na
                                    float top) {
     host::Button& link = host::UiFactory::CreateButton(card, name, "", host::Color::Clear());
     PlaceFromTop(*link.Object().GetComponent<host::RectTransform>(), top, 0, {520, 60});
-    host::Text& label = LabelOf(link);
+    host::Text& label = host::UiFactory::ButtonLabel(link);
     label.text = text;
     label.fontSize = 30;
     label.color = Palette::Action;
@@ -223,7 +219,7 @@ host::Button& SignInForms::AddCornerButton(host::HostObject& parent, const std::
     host::Button& button = host::UiFactory::CreateButton(parent, name, text, Palette::Sunny);
     button.Object().GetComponent<host::RectTransform>()->Anchor({1, 1}, {-40, -40}, {200, 80});
     button.Object().GetComponent<host::RectTransform>()->pivot = {1, 1};
-    LabelOf(button).color = Palette::Ink;
-    LabelOf(button).fontSize = 32;
+    host::UiFactory::ButtonLabel(button).color = Palette::Ink;
+    host::UiFactory::ButtonLabel(button).fontSize = 32;
     return button;
 }

@@ -21,10 +21,6 @@ namespace {
 
 using Forms = SignInForms;
 
-host::Text& LabelOf(const host::Button& button) {
-    return *button.Object().FindChild("Label")->GetComponent<host::Text>();
-}
-
 // A mode tab: its group fades the tab that is not chosen.
 host::Button& AddTab(host::HostObject& card, const char* name, const char* text, float x, host::Group*& group) {
     host::Button& tab = Forms::AddButton(card, name, text, Palette::Sunny, 40, x, 360);
@@ -55,7 +51,7 @@ void AddAccountPanel(host::HostObject& root, SplashScreen& splash, LoginPanelCon
 
     host::Button& submit = Forms::AddButton(area, "Submit", "Sign in", Palette::Action, 630);
     panel.submitButton = &submit;
-    panel.submitLabel = &LabelOf(submit);
+    panel.submitLabel = &host::UiFactory::ButtonLabel(submit);
     submit.onClick.Subscribe([&splash] { splash.LoginButton(); });
     Forms::SubmitOnEnter({email.field, password.field, repeat.field}, submit);
     host::Button& reminder = Forms::AddLink(area, "ForgotPassword", "Forgot your password?", 742);

@@ -52,7 +52,7 @@ T& AsField(T& field, host::Text& text) {
 host::Button& AddButton(host::Image& card, const std::string& name, const std::string& text, host::Color color,
                         host::Color ink, float top, float x) {
     host::Button& button = Place(host::UiFactory::CreateButton(card.Object(), name, text, color), top, {300, 96}, x);
-    button.Object().FindChild("Label")->GetComponent<host::Text>()->color = ink;
+    host::UiFactory::ButtonLabel(button).color = ink;
     return button;
 }
 

@@ -34,10 +34,6 @@ constexpr Vec2 kListSize{640, 560};
 constexpr float kRowHeight = 100;
 constexpr float kRowGap = 16;  // white between the rows, so each name is a button of its own
 
-host::Text& LabelOf(host::Button& button) {
-    return *button.Object().FindChild("Label")->GetComponent<host::Text>();
-}
-
 // A child's name shown as it is, on one line, cut where it is longer than its button (a name can
 // come from the service as it was typed elsewhere).
 void FitOneLine(host::Text& label) {
@@ -50,9 +46,9 @@ void FitOneLine(host::Text& label) {
 host::HostObject& AddProfileRow(host::HostObject& content) {
     host::Button& row = host::UiFactory::CreateButton(content, "User", "", Palette::Sunny);
     row.Object().GetComponent<host::LayoutElement>()->preferredSize = {0, kRowHeight};
-    LabelOf(row).fontSize = 60;
-    LabelOf(row).color = Palette::Ink;
-    FitOneLine(LabelOf(row));
+    host::UiFactory::ButtonLabel(row).fontSize = 60;
+    host::UiFactory::ButtonLabel(row).color = Palette::Ink;
+    FitOneLine(host::UiFactory::ButtonLabel(row));
     auto& choice = row.Object().AddComponent<SelectUserButton>();
     row.onClick.Subscribe([&choice] { choice.SelectUser(); });
     return row.Object();
@@ -80,8 +76,8 @@ void AddProfileList(host::HostObject& column, TitleScreen& title, host::HostObje
 
     host::Button& add = host::UiFactory::CreateButton(card.Object(), "AddUser", "+  New child", Palette::Action);
     add.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0}, {0, 20}, {kListSize.x - 40, 100});
-    LabelOf(add).color = Palette::OnAction;
-    LabelOf(add).fontSize = 44;
+    host::UiFactory::ButtonLabel(add).color = Palette::OnAction;
+    host::UiFactory::ButtonLabel(add).fontSize = 44;
     auto& adding = add.Object().AddComponent<AddUserButton>();
     adding.addUserPanel = &form;
     add.onClick.Subscribe([&title, &adding] { title.ThroughParentGate([&adding] { adding.OnPress(); }); });
@@ -102,18 +98,18 @@ void AddPlayButton(host::HostObject& column, TitleScreen& title) {
 void AddNameButton(host::HostObject& column, TitleScreen& title) {
     host::Button& name = host::UiFactory::CreateButton(column, "UserButton", "", Palette::Sunny);
     name.Object().GetComponent<host::RectTransform>()->Anchor({0.5f, 0.62f}, {0, 0}, {620, 120});
-    LabelOf(name).fontSize = 80;
-    LabelOf(name).fontStyle = host::FontStyle::Bold;
-    LabelOf(name).color = Palette::Ink;
-    FitOneLine(LabelOf(name));
-    title.userName = &LabelOf(name);
+    host::UiFactory::ButtonLabel(name).fontSize = 80;
+    host::UiFactory::ButtonLabel(name).fontStyle = host::FontStyle::Bold;
+    host::UiFactory::ButtonLabel(name).color = Palette::Ink;
+    FitOneLine(host::UiFactory::ButtonLabel(name));
+    title.userName = &host::UiFactory::ButtonLabel(name);
     name.onClick.Subscribe([&title] { title.UserButton(); });
 }
 
 void AddGrownUps(host::HostObject& root, TitleScreen& title) {
     host::Button& grownUps = host::UiFactory::CreateButton(root, "GrownUps", "Grown-ups", Palette::Sunny);
     grownUps.Object().GetComponent<host::RectTransform>()->Anchor({1, 1}, {-40, -40}, {260, 84});
-    LabelOf(grownUps).color = Palette::Ink;
+    host::UiFactory::ButtonLabel(grownUps).color = Palette::Ink;
     grownUps.onClick.Subscribe([&title] {
         title.ThroughParentGate([&title] { title.privacyPolicyPanel->SetActive(true); });
     });

@@ -168,4 +168,8 @@ Dropdown& UiFactory::CreateDropdown(HostObject& parent, const std::string& name,
     return dropdown;
 }
 
+Text& UiFactory::ButtonLabel(const Button& button) {
+    return *button.Object().FindChild("Label")->GetComponent<Text>();
+}
+
 }  // namespace host

@@ -38,6 +38,8 @@ class UiFactory {
     // A column of rows that scrolls: add rows to `content` (a LayoutGroup that grows with them).
     static ScrollRect& CreateScrollView(HostObject& parent, const std::string& name, Color color = Color::White());
     static HostObject& CreateEmpty(HostObject& parent, const std::string& name);  // a rectangle without graphics
+    // The "Label" text of a button made here.
+    static Text& ButtonLabel(const Button& button);
 };
 
 }  // namespace host
