@@ -216,7 +216,8 @@ struct PronunciationScorer::Impl {
         const SpeechGate::Span span = SpeechGate::Find(pcm);
         if (!span.speech) return Failed(std::move(result), FailureReason::NoSpeech);
         const bool voiced = Voicing::Heard(pcm, span.begin, span.end, kMinVoicedFrames);
-        if (NeedsVoice(alternatives) && !voiced) return Failed(std::move(result), FailureReason::Noise);
+        const bool needsVoice = NeedsVoice(alternatives);
+        if (needsVoice && !voiced) return Failed(std::move(result), FailureReason::Noise);
         if (!voiced && MayBeAHiss(alternatives) && Frication::Tilt(pcm, span.coreBegin, span.coreEnd) < kHissTiltDb)
             return Failed(std::move(result), FailureReason::Noise);
 
@@ -227,7 +228,7 @@ struct PronunciationScorer::Impl {
         const std::vector<size_t> periods = Voicing::Periods(speech, 0, speech.size());
         const double warp = WarpFor(Voicing::MedianPitch(periods));
         const std::vector<double> warps{warp, warp + kWarpStep};
-        const std::vector<bool> nearVoice = NeedsVoice(alternatives) ? NearVoice(periods) : std::vector<bool>{};
+        const std::vector<bool> nearVoice = needsVoice ? NearVoice(periods) : std::vector<bool>{};
         const auto loud = [&](size_t from, size_t to) { return span.LoudWithin(span.begin + from, span.begin + to); };
         const MatchMeasure measure = PronunciationMatcher(model).Measure(speech, loud, nearVoice, warps, alternatives,
                                                                          competitors->For(alternatives, phonic));
