@@ -16,7 +16,7 @@ std::vector<int16_t> Sox::Apply(const std::vector<int16_t>& pcm, const std::stri
         file.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
     }
     const std::string raw = " -t raw -e signed -b 16 -c 1 ";
-    const std::string command = "sox -V0" + raw + "-r 16000 '" + input.string() + "'" + raw + "-r " +
+    const std::string command = "sox -V0 -R" + raw + "-r 16000 '" + input.string() + "'" + raw + "-r " +
                                 std::to_string(outRate) + " - " + effects + " 2>/dev/null";
     std::vector<int16_t> out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
